@@ -1157,7 +1157,8 @@ const RefusedFileCase kRefusedFiles[] = {
      ESettingsRefusal::UnreadableLine, 1},
 };
 
-class RegistryRefusedFile : public Registry, public testing::WithParamInterface<RefusedFileCase>
+// The refusals the store tells, recorded in g_told.
+class RegistryToldRefusals : public Registry
 {
 protected:
     void SetUp() override
@@ -1171,6 +1172,11 @@ protected:
         AfxSetSettingsRefusedHandler(nullptr);
         Registry::TearDown();
     }
+};
+
+class RegistryRefusedFile : public RegistryToldRefusals,
+                            public testing::WithParamInterface<RefusedFileCase>
+{
 };
 
 // A file past a limit is refused whole, told once with its name and the limit, reads as empty
@@ -1241,21 +1247,9 @@ const UnreadableFileCase kUnreadableFiles[] = {
      [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::Open, 0, EACCES); }, EACCES},
 };
 
-class RegistryUnreadableFile : public Registry,
+class RegistryUnreadableFile : public RegistryToldRefusals,
                                public testing::WithParamInterface<UnreadableFileCase>
 {
-protected:
-    void SetUp() override
-    {
-        Registry::SetUp();
-        g_told.clear();
-        AfxSetSettingsRefusedHandler(&RecordRefusal);
-    }
-    void TearDown() override
-    {
-        AfxSetSettingsRefusedHandler(nullptr);
-        Registry::TearDown();
-    }
 };
 
 // Told once with the system's reason, read as empty, and never written over, also once a
@@ -1312,7 +1306,7 @@ INSTANTIATE_TEST_SUITE_P(Files, RegistryUnreadableFile, testing::ValuesIn(kUnrea
 // A file the store reads leaves room for a change of the program's settings: one entry short
 // of the program's share, a new value is saved. That fills the share to its last entry, and
 // the file written is refused at its next reading, as a hand-filled one is.
-TEST_F(Registry, FileOneEntryShortOfTheOwnShareTakesOneMore)
+TEST_F(RegistryToldRefusals, FileOneEntryShortOfTheOwnShareTakesOneMore)
 {
     std::string text;
     for (std::size_t k = 0; k + 3 < kSettingsOwnEntries; ++k)    // with Software and VARN
@@ -1323,13 +1317,11 @@ TEST_F(Registry, FileOneEntryShortOfTheOwnShareTakesOneMore)
     ASSERT_EQ(RegSetValueEx(own, "Position", 0, REG_BINARY, placement, sizeof placement),
               ERROR_SUCCESS);
 
-    g_told.clear();
-    AfxSetSettingsRefusedHandler(&RecordRefusal);
+    ASSERT_TRUE(g_told.empty());
     ReloadFromCopy();
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VARN", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
-    AfxSetSettingsRefusedHandler(nullptr);
     ASSERT_EQ(g_told.size(), 1u);
     EXPECT_EQ(g_told[0].reason, ESettingsRefusal::TooManyEntries);
 }
