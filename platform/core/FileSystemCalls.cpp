@@ -70,6 +70,17 @@ ssize_t IFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
     return ::read(fd, buffer, count);
 }
 
+int IFileSystemCalls::OpenToRead(const char* path)
+{
+    // Not blocking: a pipe in the file's place would otherwise hold the program until some
+    // other process writes to it.
+    int fd = -1;
+    do {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 int IFileSystemCalls::Status(const char* path, struct stat* status)
 {
     return ::stat(path, status);
@@ -192,9 +203,7 @@ bool ReadFileContents(const std::string& path, std::string& bytes, CFileExceptio
 {
     bytes.clear();
     IFileSystemCalls& calls = FileSystemCalls();
-    // Not blocking: a pipe in the file's place would otherwise hold the program until some
-    // other process writes to it.
-    const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    const int fd = calls.OpenToRead(path.c_str());
     if (fd < 0) {
         const int nErrno = errno;
         Describe(error, CFileException::ErrnoToException(nErrno), nErrno, path);

@@ -29,6 +29,9 @@ public:
     virtual int Remove(const char* path) = 0;                     // unlink
     // read: the system's unless replaced, so a test can fail a read part-way through a file.
     virtual ssize_t Read(int fd, void* buffer, std::size_t count);
+    // open for a whole-file read (read-only, not blocking on a pipe): apart from Open, so a
+    // test can refuse a read (no permission) without counting it among a save's opens.
+    virtual int OpenToRead(const char* path);
     // stat: what a save learns of the file it is to replace.
     virtual int Status(const char* path, struct stat* status);
     // fsync of a folder (opened O_RDONLY | O_DIRECTORY, synchronised, closed): a rename lasts

@@ -385,7 +385,7 @@ const RefusedSettingsCase kRefusedSettings[] = {
      "a hardware I/O error was reported while accessing it.", false,
      [](CFaultyFileSystemCalls& calls) { calls.FailRead(0, EIO); }},
     {"NoReadPermission", kSettingsWithPosition, "access to it was denied.", false,
-     [](CFaultyFileSystemCalls& calls) { calls.FailEvery(EFileCall::Open, EACCES); }},
+     [](CFaultyFileSystemCalls& calls) { calls.FailEvery(EFileCall::OpenToRead, EACCES); }},
 };
 
 class AppStartRefusedSettings : public AppStart,

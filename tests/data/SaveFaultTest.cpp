@@ -132,9 +132,8 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int) override
     {
-        // The store opens the file only to read it: one it cannot read is refused, and its
-        // keys read as missing.
-        if (call == EFileCall::Open) {
+        // The old file could not be read: the store refuses it, and its keys read as missing.
+        if (call == EFileCall::OpenToRead) {
             EXPECT_EQ(m_status, ERROR_FILE_NOT_FOUND);
             return;
         }
@@ -287,9 +286,9 @@ public:
     void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
-        // The store opens the file only to read it: one it cannot read is refused (the store's
-        // handler names it with the reason; none here), reads as empty and is not written.
-        if (call == EFileCall::Open) {
+        // The old file could not be read: the store refuses it (its handler names it with the
+        // reason; none here), reads it as empty and does not write it.
+        if (call == EFileCall::OpenToRead) {
             EXPECT_EQ(m_ui.Shown().back().text,
                       ("The rate schedule could not be stored in the settings. An unexpected "
                        "error occurred while accessing " +

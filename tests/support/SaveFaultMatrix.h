@@ -23,12 +23,12 @@ public:
     virtual void Prepare() {}
     // A fault the save rightly goes on after, at `point` of the calls it makes (a check that
     // opens the file and closes it badly loses nothing). A failing chmod always is, and so is
-    // the close right after an open: the old file was only read whole, nothing written.
+    // the close of a file only read whole.
     virtual bool GoesOnAfter(const std::vector<EFileCall>& points, std::size_t point) const
     {
         return points[point] == EFileCall::SetMode ||
                (points[point] == EFileCall::Close && point > 0 &&
-                points[point - 1] == EFileCall::Open);
+                points[point - 1] == EFileCall::OpenToRead);
     }
     // TRUE when the save reports success.
     virtual bool Run() = 0;

@@ -72,8 +72,8 @@ const ReadCase kReadCases[] = {
      kNoLimit, false, "", CFileException::isFolder, EISDIR},
     // No permission to read: root reads any file, so the refusal comes through the seam.
     {"OpenRefused", [](const std::string& p) { Write(p, "x"); },
-     [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::Open, 0, EACCES); }, kNoLimit, false,
-     "", CFileException::accessDenied, EACCES},
+     [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::OpenToRead, 0, EACCES); }, kNoLimit,
+     false, "", CFileException::accessDenied, EACCES},
     // A failing disk after the first chunk: what was read is no file.
     {"ReadFailsPartWay", [](const std::string& p) { Write(p, kLarge); },
      [](CFaultyFileSystemCalls& c) { c.FailRead(1, EIO); }, kNoLimit, false, "",

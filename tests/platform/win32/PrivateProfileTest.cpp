@@ -272,7 +272,7 @@ TEST_F(PrivateProfile, UnreadableFileReadsEmptyAndIsNotWrittenOver)
         const auto arm = [&] {
             calls.Reset();
             if (c.openFails)
-                calls.FailEvery(EFileCall::Open, c.nErrno);
+                calls.FailEvery(EFileCall::OpenToRead, c.nErrno);
             else
                 calls.FailRead(0, c.nErrno);
         };

@@ -1244,7 +1244,7 @@ const UnreadableFileCase kUnreadableFiles[] = {
     {"Folder", true, [](CFaultyFileSystemCalls&) {}, EISDIR},
     {"ReadError", false, [](CFaultyFileSystemCalls& c) { c.FailRead(0, EIO); }, EIO},
     {"NoReadPermission", false,
-     [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::Open, 0, EACCES); }, EACCES},
+     [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::OpenToRead, 0, EACCES); }, EACCES},
 };
 
 class RegistryUnreadableFile : public RegistryToldRefusals,
