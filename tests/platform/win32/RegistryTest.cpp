@@ -1172,6 +1172,20 @@ protected:
         AfxSetSettingsRefusedHandler(nullptr);
         Registry::TearDown();
     }
+    // A good file put in the place of the refused `file` (as a user would) is read and
+    // written as usual, with nothing more told.
+    void ExpectAFileInItsPlaceRead(const std::string& file)
+    {
+        const std::size_t told = g_told.size();
+        std::filesystem::remove_all(file);
+        std::ofstream(file + ".new", std::ios::binary) << kKeptSection;
+        std::filesystem::rename(file + ".new", file);
+        Open(HKEY_CURRENT_USER, "Software\\Kept");
+        const BYTE one[] = {'1', 0};
+        EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(g_told.size(), told);
+    }
 };
 
 class RegistryRefusedFile : public RegistryToldRefusals,
@@ -1213,13 +1227,7 @@ TEST_P(RegistryRefusedFile, IsToldOnceReadsEmptyAndKeepsItsBytes)
               ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ReadText(file) == before) << "the refused file was written over";
     EXPECT_EQ(g_told.size(), 1u);
-
-    const std::string fixed = "[Software\\Kept]\n\"Found\"=dword:00000002\n";
-    std::ofstream(file + ".new", std::ios::binary) << fixed;
-    std::filesystem::rename(file + ".new", file);
-    Open(HKEY_CURRENT_USER, "Software\\Kept");
-    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
-    EXPECT_EQ(g_told.size(), 1u);
+    ExpectAFileInItsPlaceRead(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryRefusedFile, testing::ValuesIn(kRefusedFiles),
@@ -1289,13 +1297,7 @@ TEST_P(RegistryUnreadableFile, IsToldOnceWithItsCauseAndNeverWrittenOver)
     else
         EXPECT_EQ(ReadText(file), kKeptSection);
     EXPECT_EQ(g_told.size(), 1u);
-
-    std::filesystem::remove_all(file);
-    std::ofstream(file + ".new", std::ios::binary) << kKeptSection;
-    std::filesystem::rename(file + ".new", file);
-    Open(HKEY_CURRENT_USER, "Software\\Kept");
-    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
-    EXPECT_EQ(g_told.size(), 1u);
+    ExpectAFileInItsPlaceRead(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryUnreadableFile, testing::ValuesIn(kUnreadableFiles),
