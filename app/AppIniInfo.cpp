@@ -12,12 +12,10 @@
 #include "platform/win32/Registry.h"
 #include "resources/resource.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <string>
 
 #ifndef TORVELLAN_CABLE_VENDOR_ID
@@ -46,12 +44,6 @@ void ShowFileMessage(UINT nID, const CString& path, CFileException& cause)
     AfxMessageBox(WithSystemReason(text, cause), MB_OK | MB_ICONEXCLAMATION);
 }
 
-void ShowFileMessage(UINT nID, const CString& path, int error)
-{
-    CFileException cause(CFileException::ErrnoToException(error), error, path);
-    ShowFileMessage(nID, path, cause);
-}
-
 // As the C runtime's atoi reads, except that a value past the int range stops at its limit
 // (atoi's result is undefined there).
 int ReadNumber(const CString& text)
@@ -76,24 +68,25 @@ void CAppIniInfo::Read()
     const CString paths[] = {GetApplicationServices()->GetProgramFolder() + "/" + kFileName,
                              UserFilePath()};
     m_strFilePath = paths[1];
+    m_bUserCopyUnreadable = FALSE;
     for (const CString& path : paths) {
-        if (::access(path, F_OK) != 0)
-            continue;
-        if (std::filesystem::is_directory(path.str())) {
-            ShowFileMessage(IDS_INI_OPEN_ERROR, path, EISDIR);
-            continue;
-        }
-        errno = 0;
-        std::ifstream in(path.str(), std::ios::binary);
-        if (!in) {
-            ShowFileMessage(IDS_INI_OPEN_ERROR, path, errno != 0 ? errno : EIO);
+        // Read whole before a line counts: a read error part-way took the lines before it
+        // and left the rest at their defaults, unsaid.
+        std::string text;
+        if (CFileException cause; !ReadFileContents(path.str(), text, &cause)) {
+            if (cause.m_lOsError == ENOENT)
+                continue;
+            ShowFileMessage(IDS_INI_OPEN_ERROR, path, cause);
+            m_bUserCopyUnreadable = path == paths[1];
             continue;
         }
         m_strFilePath = path;
-        std::string line;
-        while (std::getline(in, line)) {
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
             if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+                line.remove_suffix(1);
             ParseLine(FileTextDecode(reinterpret_cast<const BYTE*>(line.data()), line.size()));
         }
     }
@@ -136,6 +129,10 @@ int CAppIniInfo::ParseLine(CString strLine)
 
 void CAppIniInfo::Write()
 {
+    // A copy that could not be read was told at the start; written now, it would lose the
+    // values it holds.
+    if (m_bUserCopyUnreadable)
+        return;
     m_strFilePath = UserFilePath();
     // A folder that cannot be made shows as the open failure below.
     static_cast<void>(MakeFolders(AfxGetSettingsFolder().str()));

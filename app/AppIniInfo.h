@@ -20,10 +20,11 @@ public:
 
     void SetDefaults();
     // Defaults, then the program folder's file, then the user's copy. A missing file is no
-    // error; one that cannot be opened is named in a message and skipped.
+    // error; one that cannot be read (a folder, a read error) is named in a message and
+    // skipped.
     void Read();
     // Rewrites the user's copy: six lines, CR LF each; the path line takes the application's
-    // current rate-schedule path.
+    // current rate-schedule path. A user's copy the last Read could not read is left as it is.
     void Write();
     // 1 for a comment or a line that set a value, 0 for a line without a known key.
     int ParseLine(CString strLine);
@@ -49,4 +50,5 @@ private:
     int m_nDefaultConnType = 0;
     CString m_strFilePath;
     CString m_strRateSchedulePath;
+    BOOL m_bUserCopyUnreadable = FALSE;
 };

@@ -82,11 +82,12 @@ CString AbsoluteFileName(const CString& name)
 }
 
 // A settings file the store refused: the user is told which and why, once, as it is read.
-void TellSettingsRefused(const char* file, ESettingsRefusal reason, std::size_t line)
+void TellSettingsRefused(const char* file, ESettingsRefusal reason, std::size_t line,
+                         int nErrno)
 {
     CString text;
     text.Format(IDS_SETTINGS_REFUSED, file,
-                CRegistryHelper::RefusalReason(reason, line).GetString());
+                CRegistryHelper::RefusalReason(reason, line, nErrno).GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

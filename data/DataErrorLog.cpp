@@ -4,6 +4,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/Wnd.h"
@@ -14,8 +15,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -129,11 +128,11 @@ BOOL CDataErrorLog::AppendLine(const CString& dataPath, int, const CString& line
                 part.LoadString(IDS_DATA_DISCONTINUITIES_FOLLOW);
                 file->WriteString(text(part + "\n\n"));
             } else {
-                // Reading is no step of the save: the lines kept come through the stream.
-                std::ifstream old(listPath.str(), std::ios::binary);
-                if (!old)
-                    AfxThrowFileException(CFileException::genericException, EIO, listPath);
-                const std::string bytes(std::istreambuf_iterator<char>(old), {});
+                // The lines kept are read whole before any is written: a list that cannot be
+                // read (a folder in its place, a read error) is told and left as it was.
+                std::string bytes;
+                if (CFileException cause; !ReadFileContents(listPath.str(), bytes, &cause))
+                    AfxThrowFileException(cause.m_cause, cause.m_lOsError, listPath);
                 file->Write(bytes.data(), static_cast<UINT>(bytes.size()));
             }
         } catch (CException* e) {

@@ -132,11 +132,11 @@ std::span<const StringResource> ResourceStrings()
          "and leaves the file as it is. Settings cannot be saved until the file is repaired, "
          "moved away or deleted."},
         {IDS_SETTINGS_REFUSED_SIZE,
-         "its settings take more than a settings file may hold: %u MB, of which %u MB are kept "
-         "for Torvellan's own settings."},
+         "its settings leave no room in what a settings file may hold: %u MB, of which %u MB "
+         "are kept for Torvellan's own settings."},
         {IDS_SETTINGS_REFUSED_ENTRIES,
-         "it holds more keys and values than a settings file may hold: %u, of which %u are "
-         "kept for Torvellan's own settings."},
+         "its keys and values leave no room in what a settings file may hold: %u, of which %u "
+         "are kept for Torvellan's own settings."},
         {IDS_SETTINGS_REFUSED_KEY_PATH,
          "it holds a key nested deeper than %u levels or named with more than %u characters."},
         {IDS_SETTINGS_REFUSED_LINE,

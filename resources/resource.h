@@ -127,7 +127,7 @@
 #define IDS_NO_LOGGER_CONNECTED         9108
 #define IDS_RATE_SCHEDULE_NONE          9109
 // A settings file the store refused at its reading: the file, then why (one of the four
-// below, with its figures).
+// below, with its figures, or the system's cause of a file that could not be read).
 #define IDS_SETTINGS_REFUSED            9120
 #define IDS_SETTINGS_REFUSED_SIZE       9121
 #define IDS_SETTINGS_REFUSED_ENTRIES    9122

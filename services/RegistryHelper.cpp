@@ -173,7 +173,7 @@ void CRegistryHelper::ReportNotSaved()
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-CString CRegistryHelper::RefusalReason(ESettingsRefusal reason, std::size_t line)
+CString CRegistryHelper::RefusalReason(ESettingsRefusal reason, std::size_t line, int nErrno)
 {
     CString text;
     switch (reason) {
@@ -192,6 +192,16 @@ CString CRegistryHelper::RefusalReason(ESettingsRefusal reason, std::size_t line
     case ESettingsRefusal::UnreadableLine:
         text.Format(IDS_SETTINGS_REFUSED_LINE, static_cast<unsigned>(line));
         break;
+    case ESettingsRefusal::Unreadable: {
+        // The cause as every file message tells it, of the file the box has named already.
+        const CFileException cause(CFileException::ErrnoToException(nErrno), nErrno, "it");
+        char message[512] = "";
+        cause.GetErrorMessage(message, sizeof message);
+        text = message;
+        if (!text.IsEmpty() && text[0] >= 'A' && text[0] <= 'Z')
+            text.SetAt(0, static_cast<char>(text[0] - 'A' + 'a'));
+        break;
+    }
     }
     return text;
 }

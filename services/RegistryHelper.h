@@ -38,8 +38,9 @@ public:
     // has no failed write to tell of.
     static CString LastWriteFailure();
     // Why the store refused a settings file at its reading, for the box that names the file:
-    // the limit it passed, with its figures, or the line it could not read.
-    static CString RefusalReason(ESettingsRefusal reason, std::size_t line);
+    // the limit it passed, with its figures, the line it could not read, or why the system
+    // could not read it (`nErrno`).
+    static CString RefusalReason(ESettingsRefusal reason, std::size_t line, int nErrno = 0);
 
     static constexpr const char* kLegacyProfile = "Torvellan 2000";
 };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -67,6 +68,17 @@ bool WriteAll(int fd, std::string_view bytes)
 ssize_t IFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
 {
     return ::read(fd, buffer, count);
+}
+
+int IFileSystemCalls::OpenToRead(const char* path)
+{
+    // Not blocking: a pipe in the file's place would otherwise hold the program until some
+    // other process writes to it.
+    int fd = -1;
+    do {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 int IFileSystemCalls::Status(const char* path, struct stat* status)
@@ -185,6 +197,46 @@ bool FolderSyncRefusalIsHarmless(int nErrno)
 }
 
 } // namespace
+
+bool ReadFileContents(const std::string& path, std::string& bytes, CFileException* error,
+                      std::size_t maxBytes)
+{
+    bytes.clear();
+    IFileSystemCalls& calls = FileSystemCalls();
+    const int fd = calls.OpenToRead(path.c_str());
+    if (fd < 0) {
+        const int nErrno = errno;
+        Describe(error, CFileException::ErrnoToException(nErrno), nErrno, path);
+        return false;
+    }
+    // The size is a hint only: /proc and /sys files tell 0 or a page, and a file may change.
+    if (struct stat status {}; ::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), maxBytes) + 1);
+    std::vector<char> chunk(64 * 1024);
+    int failure = 0;
+    while (bytes.size() <= maxBytes) {
+        const std::size_t want = std::min(chunk.size(), maxBytes + 1 - bytes.size());
+        const ssize_t n = calls.Read(fd, chunk.data(), want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            failure = errno != 0 ? errno : EIO;
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    // Deliberate: the bytes are in hand; a failing close of a file only read loses nothing.
+    static_cast<void>(calls.Close(fd));
+    if (failure != 0) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        Describe(error, CFileException::ErrnoToException(failure), failure, path);
+        return false;
+    }
+    return true;
+}
 
 int SyncFolderOf(const std::string& path)
 {

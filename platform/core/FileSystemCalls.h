@@ -29,6 +29,9 @@ public:
     virtual int Remove(const char* path) = 0;                     // unlink
     // read: the system's unless replaced, so a test can fail a read part-way through a file.
     virtual ssize_t Read(int fd, void* buffer, std::size_t count);
+    // open for a whole-file read (read-only, not blocking on a pipe): apart from Open, so a
+    // test can refuse a read (no permission) without counting it among a save's opens.
+    virtual int OpenToRead(const char* path);
     // stat: what a save learns of the file it is to replace.
     virtual int Status(const char* path, struct stat* status);
     // fsync of a folder (opened O_RDONLY | O_DIRECTORY, synchronised, closed): a rename lasts
@@ -67,6 +70,18 @@ int CheckReplaceable(const std::string& path, mode_t& mode);
 // open or sync is synced as far as the system allows (SyncFolderOf).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          CFileException* error = nullptr);
+
+// Reads the whole of `path` into `bytes` through the seam: opened read-only, read to its end,
+// closed. At most `maxBytes` + 1 bytes are read, so a caller with a limit learns that a file
+// passes it without holding all of it (a device or a file still growing has no end). FALSE
+// with errno set when the file cannot be opened or a read fails (EISDIR for a folder, EIO for
+// a failing disk, EACCES), `bytes` then empty and `error` (when given) filled with the cause,
+// naming `path`. Every whole-file read goes through here: a stream over the file lets a read
+// error escape as an exception whatever its exception mask, or ends it early as if the file
+// ended there.
+bool ReadFileContents(const std::string& path, std::string& bytes,
+                      CFileException* error = nullptr,
+                      std::size_t maxBytes = static_cast<std::size_t>(-1) - 1);
 
 // The two halves of ReplaceFileContents, for a save that makes its temporary before it has
 // its bytes (so that a folder it cannot write to, or a read-only file, shows at once).

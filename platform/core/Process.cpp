@@ -1,13 +1,12 @@
 #include "platform/core/Process.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/LastError.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -30,11 +29,13 @@ std::string Join(int argc, const char* const* argv)
     return line;
 }
 
-// The process's own arguments: zero-separated in /proc.
+// The process's own arguments: zero-separated in /proc. A /proc that cannot be read gives
+// no arguments, as a start without any: the program entry records them in any case.
 std::string OwnCommandLine()
 {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string raw;
+    if (!ReadFileContents("/proc/self/cmdline", raw))
+        return {};
     while (!raw.empty() && raw.back() == '\0')
         raw.pop_back();
     for (char& c : raw)

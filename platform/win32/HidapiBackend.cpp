@@ -1,5 +1,6 @@
 #include "platform/win32/HidapiBackend.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/win32/HidReportDescriptor.h"
 #include "platform/win32/SerialBackend.h"
 #include "platform/win32/UsbDriverBackend.h"
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,11 +21,14 @@ bool ReadReportDescriptor(const std::string& path, std::vector<BYTE>* bytes)
     const std::string node = slash == std::string::npos ? path : path.substr(slash + 1);
     if (node.rfind("hidraw", 0) != 0)
         return false;
-    std::ifstream in("/sys/class/hidraw/" + node + "/device/report_descriptor",
-                     std::ios::binary);
-    if (!in)
+    // The kernel keeps at most 4096 bytes of a descriptor: a longer file is none.
+    constexpr std::size_t kMaxDescriptorBytes = 4096;
+    std::string read;
+    if (!ReadFileContents("/sys/class/hidraw/" + node + "/device/report_descriptor", read,
+                          nullptr, kMaxDescriptorBytes) ||
+        read.size() > kMaxDescriptorBytes)
         return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes->assign(read.begin(), read.end());
     return !bytes->empty();
 }
 

@@ -13,10 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +63,9 @@ struct CIniText
     std::vector<std::string> lines;
     bool crlf = false;
     bool exists = false;
+    // The file is there but could not be read (a folder, a read error, no permission): it
+    // reads as empty and is never written over, which would lose every line it holds.
+    bool unreadable = false;
 };
 
 // Files held in memory by path (AfxHoldPrivateProfile), under g_profileMutex.
@@ -74,31 +75,35 @@ std::map<std::string, std::string>& HeldFiles()
     return held;
 }
 
-CIniText ParseIni(std::istream& in)
+// Lines end at LF; a last line without one is a line all the same.
+CIniText ParseIni(std::string_view text)
 {
     CIniText ini;
     ini.exists = true;
-    std::string line;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
             ini.crlf = true;
         }
-        ini.lines.push_back(line);
+        ini.lines.push_back(std::move(line));
     }
     return ini;
 }
 
 CIniText ReadIni(const std::string& path)
 {
-    if (const auto held = HeldFiles().find(path); held != HeldFiles().end()) {
-        std::istringstream in(held->second);
-        return ParseIni(in);
+    if (const auto held = HeldFiles().find(path); held != HeldFiles().end())
+        return ParseIni(held->second);
+    std::string text;
+    if (!ReadFileContents(path, text)) {
+        CIniText ini;
+        ini.unreadable = errno != ENOENT;
+        return ini;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return ParseIni(in);
+    return ParseIni(text);
 }
 
 // What a line says: it ends at a zero byte, so that a name never holds one and the
@@ -313,6 +318,10 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     }
     CIniText ini = ReadIni(path);
+    if (ini.unreadable) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     CSectionRange range = FindSection(ini, lpAppName);
 
     if (lpKeyName == nullptr) {

@@ -23,7 +23,9 @@ DWORD GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefau
 // missing, 0 when the value does not start with a number.
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName);
 // Sets a key (creating the file and section as needed); a NULL key deletes the section, a NULL
-// text the key. FALSE, with the last error set, when the file cannot be written.
+// text the key. FALSE, with the last error set, when the file cannot be written, or is there
+// but cannot be read (a folder, a read error): writing it would lose every line it holds. Such
+// a file reads as empty.
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                LPCSTR lpFileName);
 

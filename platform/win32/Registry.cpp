@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -73,8 +72,12 @@ struct CHive
     // Changes, to a number no hive had before, whenever a key comes or goes (and when the hive
     // is read again): what a walk kept of the keys holds while it stays.
     std::uint64_t shape = 0;
-    // The file as last read was past the limits: it is never written over.
+    // The file as last read was past the limits or could not be read: it is never written
+    // over. Why, as told.
     bool refused = false;
+    ESettingsRefusal refusedFor = ESettingsRefusal::FileTooLarge;
+    std::size_t refusedLine = 0;
+    int refusedErrno = 0;
     CFileStamp toldRefused;                 // the refused version the handler was told of
 };
 
@@ -117,6 +120,7 @@ struct CRefusal
     std::string file;
     ESettingsRefusal reason;
     std::size_t line = 0;
+    int nErrno = 0;
 };
 
 std::mutex g_mutex;
@@ -149,7 +153,7 @@ void TellRefusals()
     }
     if (handler != nullptr)
         for (const CRefusal& refusal : refusals)
-            handler(refusal.file.c_str(), refusal.reason, refusal.line);
+            handler(refusal.file.c_str(), refusal.reason, refusal.line, refusal.nErrno);
 }
 
 // Holds g_mutex for one call of the store; on the way out, once it is let go, tells of the
@@ -586,8 +590,10 @@ std::size_t EntriesOf(const CRegKey& key)
 
 // The share of the store's limits a hive passes, if any, `writtenBytes` the size of its file
 // as written: the program's own keys and the others are counted apart. Reader and writer
-// both ask here, so that the store reads exactly the files it could have written.
-std::optional<ESettingsRefusal> OverShare(CHive& hive, std::size_t writtenBytes)
+// both ask here. A change may fill the program's share to its last byte and entry; a file
+// read (`reading`) must leave room in it for one more, or no setting of the program could be
+// saved into it: such a file is refused as one past the share is.
+std::optional<ESettingsRefusal> OverShare(CHive& hive, std::size_t writtenBytes, bool reading)
 {
     // The keys above the program's own count as its own: the others' share filled to its
     // last entry must not keep the program from making them.
@@ -606,10 +612,12 @@ std::optional<ESettingsRefusal> OverShare(CHive& hive, std::size_t writtenBytes)
         ownBytes = out.size();
         ownEntries += EntriesOf(*own) - 1;
     }
-    if (ownEntries > kSettingsOwnEntries ||
+    // A full share of the other keys takes nothing from the program's: it is read.
+    const std::size_t roomOwn = reading ? 1 : 0;
+    if (ownEntries + roomOwn > kSettingsOwnEntries ||
         hive.entries - ownEntries > kSettingsMaxEntries - kSettingsOwnEntries)
         return ESettingsRefusal::TooManyEntries;
-    if (ownBytes > kSettingsOwnBytes ||
+    if (ownBytes + roomOwn > kSettingsOwnBytes ||
         writtenBytes - ownBytes > kSettingsMaxFileBytes - kSettingsOwnBytes)
         return ESettingsRefusal::FileTooLarge;
     return std::nullopt;
@@ -620,6 +628,7 @@ struct CParseRefusal
 {
     ESettingsRefusal reason;
     std::size_t line = 0;
+    int nErrno = 0;    // why a file could not be read (Unreadable)
 };
 
 bool IsBlank(char c)
@@ -675,7 +684,7 @@ std::optional<CParseRefusal> Parse(CHive& hive, std::string_view text)
         if (hive.entries > kSettingsMaxEntries)
             return CParseRefusal{ESettingsRefusal::TooManyEntries, 0};
     }
-    if (const auto over = OverShare(hive, WrittenSize(hive)); over.has_value())
+    if (const auto over = OverShare(hive, WrittenSize(hive), true); over.has_value())
         return CParseRefusal{*over, 0};
     return std::nullopt;
 }
@@ -725,11 +734,12 @@ CRegKey* FindNames(const CHive& hive, const std::vector<std::string>& names)
     return key;
 }
 
-// The hive emptied and filled from a file's text (`text` null for a file past the size limit,
-// not read), `stamp` the file's as it was read. Open keys follow their paths into what was
-// read; those no longer there are gone. A refusal is told once for each version of a file.
+// The hive emptied and filled from a file's text, or refused before its text (`early`: a file
+// at the size limit, or one that could not be read), `stamp` the file's as it was read. Open
+// keys follow their paths into what was read; those no longer there are gone. A refusal is
+// told once for each version of a file.
 LSTATUS ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
-                 const std::string_view* text, bool fromFile)
+                 std::string_view text, const std::optional<CParseRefusal>& early, bool fromFile)
 {
     std::vector<std::pair<COpenKey*, std::vector<std::string>>> open;
     for (auto& [id, handle] : g_handles) {
@@ -747,15 +757,17 @@ LSTATUS ReadHive(CHive& hive, const std::string& file, const CFileStamp& stamp,
     hive.root = std::make_unique<CRegKey>();
     hive.entries = 0;
     Reshaped(hive);
-    const std::optional<CParseRefusal> refusal =
-        text == nullptr ? CParseRefusal{ESettingsRefusal::FileTooLarge, 0} : Parse(hive, *text);
+    const std::optional<CParseRefusal> refusal = early.has_value() ? early : Parse(hive, text);
     hive.refused = refusal.has_value();
     if (hive.refused) {
+        hive.refusedFor = refusal->reason;
+        hive.refusedLine = refusal->line;
+        hive.refusedErrno = refusal->nErrno;
         hive.root = std::make_unique<CRegKey>();
         hive.entries = 0;
         if (fromFile && !(hive.toldRefused == stamp)) {
             hive.toldRefused = stamp;
-            g_refusals.push_back({file, refusal->reason, refusal->line});
+            g_refusals.push_back({file, refusal->reason, refusal->line, refusal->nErrno});
             g_refusalsWaiting = true;
         }
     }
@@ -780,14 +792,26 @@ CHive& HiveOf(int root)
     const CFileStamp stamp = StampOf(file);
     if (hive.file.empty() || !(stamp == hive.stamp)) {
         std::string text;
-        // A file past the size limit is not even read: its size alone refuses it.
-        const bool tooLarge = static_cast<std::uint64_t>(stamp.size) > kSettingsMaxFileBytes;
-        if (stamp.exists && !tooLarge) {
-            std::ifstream in(file, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::optional<CParseRefusal> early;
+        // A file at the size limit is not even read: its size alone refuses it. A file that
+        // cannot be read (a folder in its place, a failing disk, no permission) is refused as
+        // a damaged one is: the defaults apply and nothing is written over it.
+        if (hive.refused && hive.toldRefused == stamp) {
+            // The version refused and told stays refused (a change undone reads the file
+            // again): a read that works now would not take back the defaults the program
+            // took meanwhile, which its next change would write over the file's settings.
+            early = CParseRefusal{hive.refusedFor, hive.refusedLine, hive.refusedErrno};
+        } else if (static_cast<std::uint64_t>(stamp.size) >= kSettingsMaxFileBytes) {
+            early = CParseRefusal{ESettingsRefusal::FileTooLarge, 0};
+        } else if (stamp.exists &&
+                   !ReadFileContents(file, text, nullptr, kSettingsMaxFileBytes - 1)) {
+            // Gone between the look and the read: as if never there.
+            if (errno != ENOENT)
+                early = CParseRefusal{ESettingsRefusal::Unreadable, 0, errno};
+        } else if (text.size() >= kSettingsMaxFileBytes) {
+            early = CParseRefusal{ESettingsRefusal::FileTooLarge, 0};    // grown since the look
         }
-        const std::string_view view = text;
-        static_cast<void>(ReadHive(hive, file, stamp, tooLarge ? nullptr : &view, true));
+        static_cast<void>(ReadHive(hive, file, stamp, text, early, true));
     }
     if (g_batchDepth > 0)
         hive.readInBatch = g_batchNumber;
@@ -824,7 +848,7 @@ bool Save(CHive& hive)
         return false;
     }
     const std::string text = Serialise(hive);
-    if (const auto over = OverShare(hive, text.size()); over.has_value()) {
+    if (const auto over = OverShare(hive, text.size(), false); over.has_value()) {
         g_writeFailure = {CFileException::genericException, 0, hive.file, false, *over, false};
         return false;
     }
@@ -1327,8 +1351,10 @@ LSTATUS AfxReadSettingsText(HKEY hKey, const char* text, std::size_t size)
     CStoreLock lock;
     const std::string file = RootFile(root);
     const std::string_view view(size > 0 ? text : "", size);
-    return ReadHive(HiveByPath(root), file, StampOf(file),
-                    size > kSettingsMaxFileBytes ? nullptr : &view, false);
+    std::optional<CParseRefusal> early;
+    if (size >= kSettingsMaxFileBytes)
+        early = CParseRefusal{ESettingsRefusal::FileTooLarge, 0};
+    return ReadHive(HiveByPath(root), file, StampOf(file), view, early, false);
 }
 
 std::string AfxGetSettingsText(HKEY hKey)

@@ -165,13 +165,17 @@ CString AfxGetSettingsFolder();
 // control byte in quotes takes four bytes, a parent implied by its children none). The
 // program's own keys (kSettingsOwnKey and below) have a share of their own, large enough for
 // the most they can hold (a rate schedule of 32,766 periods takes some 4.5 MB), and the other
-// keys the rest: whatever else a file holds, the program's settings have their room. The
-// store reads exactly the files it could have written: a file past a share, or past the key
-// limits, is refused whole (as one that a hand edit, damage or a planted file swelled): the
-// root reads as empty, and the store never writes over the file: every change to that root
-// gives ERROR_CANTWRITE until the file is replaced or removed. A change that would take the
-// file past a share gives ERROR_CANTWRITE and is undone; a key deeper than allowed is refused
-// as any malformed name is.
+// keys the rest: whatever else a file holds, the program's settings have their room. A file
+// past a share, or past the key limits, is refused whole (as one that a hand edit, damage or
+// a planted file swelled), and so is a file that leaves the program's share no room for one
+// more byte and one more key or value (its share full to the last), or that is as large as
+// the whole limit: a file the store reads takes a change of the program's settings. A file
+// that cannot be read (a folder in its place, a read error, no permission) is refused too.
+// A refused file's root reads as empty, and the store never writes over the file: every
+// change to that root gives ERROR_CANTWRITE until the file is replaced or removed. A change
+// that would take the file past a share gives ERROR_CANTWRITE and is undone (one may fill the
+// program's share to its last byte; the file is then refused at its next reading); a key
+// deeper than allowed is refused as any malformed name is.
 constexpr std::size_t kSettingsMaxFileBytes = 16u << 20;
 constexpr std::size_t kSettingsMaxEntries = 1u << 18;    // keys and values together
 constexpr const char kSettingsOwnKey[] = "Software\\VARN";    // in each root
@@ -186,14 +190,16 @@ enum class ESettingsRefusal
     TooManyEntries,    // past a share of kSettingsMaxEntries keys and values
     KeyPathTooLong,    // a key deeper than kSettingsMaxKeyDepth or a name longer than allowed
     UnreadableLine,    // a line that is no comment, section or value
+    Unreadable,        // the file could not be read: the errno says why
 };
 
 // Told once for each refused version of a settings file, on the thread whose call read it,
 // after the store has let go of its lock (the handler may use the store). `line` is the
-// number of the first line the store could not read (from 1), 0 for the other reasons. None
+// number of the first line the store could not read (from 1), 0 for the other reasons;
+// `nErrno` the system's error of a file that could not be read, 0 for the other reasons. None
 // by default.
 using SettingsRefusedHandler = void (*)(const char* file, ESettingsRefusal reason,
-                                        std::size_t line);
+                                        std::size_t line, int nErrno);
 void AfxSetSettingsRefusedHandler(SettingsRefusedHandler handler);
 
 // Why the last change, flush or batch's end that wrote the settings failed (ERROR_CANTWRITE):

@@ -1,5 +1,6 @@
 #include "platform/win32/Shell.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/LastError.h"
 #include "platform/core/StringQt.h"
 #include "platform/core/TextCodec.h"
@@ -20,9 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -154,14 +153,13 @@ ShellOpener AfxSetShellOpener(ShellOpener opener)
 
 DWORD AfxShowTextViewer(const CString& path, int x, int y, int cx, int cy)
 {
-    std::ifstream in(path.GetString(), std::ios::binary);
-    if (!in) {
-        SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    // Read whole first: a read error part-way would show the file cut short as if it ended.
+    std::string raw;
+    if (!ReadFileContents(path.str(), raw)) {
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND
+                                                         : ERROR_ACCESS_DENIED);
         return 0;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string raw = bytes.str();
     CString text = FileTextDecode(reinterpret_cast<const BYTE*>(raw.data()), raw.size());
     text.Replace("\r\n", "\n");
 

@@ -1,13 +1,15 @@
 #include "platform/win32/Shell.h"
 
+#include "platform/core/FileSystemCalls.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,11 +39,16 @@ std::string XdgDocumentsFolder(const std::string& home)
         config = dir;
     else
         config = home + "/.config";
-    std::ifstream in(config + "/user-dirs.dirs");
+    // Read whole: a read error part-way ended the file early, and an earlier line won.
+    std::string text;
+    if (!ReadFileContents(config + "/user-dirs.dirs", text))
+        return {};
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
-    std::string line;
     std::string found;
-    while (std::getline(in, line)) {
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t lineEnd = rest.find('\n');
+        const std::string line(rest.substr(0, lineEnd));
+        rest.remove_prefix(lineEnd == std::string_view::npos ? rest.size() : lineEnd + 1);
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
             continue;

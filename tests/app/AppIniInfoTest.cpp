@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -192,25 +194,61 @@ TEST_F(AppIni, Windows1252PathResavesToTheSameBytes)
     EXPECT_NE(written.find(pathLine), std::string::npos);
 }
 
-TEST_F(AppIni, FileThatCannotBeOpenedIsNamedAndSkipped)
+// A user's copy that cannot be read (a folder in its place; a read error of the disk, which
+// used to keep the lines read before it unsaid) is named once with the reason and skipped:
+// the program folder's values hold, and the write at exit leaves the copy as it was, since
+// it would lose the values the copy holds.
+struct UnreadableIniCase
 {
-    std::filesystem::create_directories(UserFile());    // a folder where the file should be
+    const char* name;
+    bool folder;
+    std::function<void(CFaultyFileSystemCalls&)> fault;
+    int nErrno;
+};
+
+void PrintTo(const UnreadableIniCase& c, std::ostream* os) { *os << c.name; }
+
+const UnreadableIniCase kUnreadableInis[] = {
+    {"Folder", true, [](CFaultyFileSystemCalls&) {}, EISDIR},
+    {"ReadError", false, [](CFaultyFileSystemCalls& c) { c.FailRead(0, EIO); }, EIO},
+};
+
+class AppIniUnreadable : public AppIni, public testing::WithParamInterface<UnreadableIniCase>
+{
+};
+
+TEST_P(AppIniUnreadable, UserCopyIsNamedSkippedAndKept)
+{
+    const std::string userCopy = "DefaultConnType: 3\r\n";
+    if (GetParam().folder)
+        std::filesystem::create_directories(UserFile());
+    else
+        WriteBytes(UserFile(), userCopy);
     WriteBytes(ProgramFile(), "DefaultConnType: 1\r\n");
     CAppIniInfo ini;
-    ini.Read();
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(UserFile());
+        GetParam().fault(calls);
+        ini.Read();
+    }
     int connType = 0;
     ini.GetDefaultConnType(connType);
     EXPECT_EQ(connType, 1);
     ini.Write();
-    // One box for the read and one for the write, each with the reason and an icon.
-    ASSERT_EQ(m_ui.Shown().size(), 2u);
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
     const std::string expected = "Error opening Torvellan .ini file: " + UserFile() + ".\n\n" +
-                                 FileErrorText(EISDIR, UserFile());
-    for (const auto& shown : m_ui.Shown()) {
-        EXPECT_EQ(shown.text, expected.c_str());
-        EXPECT_EQ(shown.nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
-    }
+                                 FileErrorText(GetParam().nErrno, UserFile());
+    EXPECT_EQ(m_ui.Shown()[0].text, expected.c_str());
+    EXPECT_EQ(m_ui.Shown()[0].nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
+    if (GetParam().folder)
+        EXPECT_TRUE(std::filesystem::is_directory(UserFile()));
+    else
+        EXPECT_EQ(ReadFileBytes(UserFile()), userCopy);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, AppIniUnreadable, testing::ValuesIn(kUnreadableInis),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The user's copy saved over an older one, as at exit.
 class CAppIniSave final : public CSave

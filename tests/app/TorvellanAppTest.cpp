@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <optional>
@@ -343,17 +344,25 @@ TEST_F(AppStart, InstanceServiceFailingStillStarts)
 }
 
 // A settings file the store refuses (a key nested 513 deep, as a planted or damaged file may
-// hold; a line a hand edit left that the store cannot read) is named once, with why, as the
-// program starts with its defaults, and the close, which saves the window's placement, leaves
-// the file as it was.
+// hold; a line a hand edit left that the store cannot read; a file that cannot be read) is
+// named once, with why, as the program starts with its defaults, and the close, which saves
+// the window's placement, leaves the file as it was.
 struct RefusedSettingsCase
 {
     const char* name;
     std::string text;
     const char* why;
+    bool folder = false;    // a folder in the file's place
+    // A fault of the file-system seam on the file while the program runs: as root every
+    // file reads, so a read error or a refused permission comes through the seam.
+    std::function<void(CFaultyFileSystemCalls&)> fault = nullptr;
 };
 
 void PrintTo(const RefusedSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+// A placement the close would store anew.
+const std::string kSettingsWithPosition =
+    "[Software\\VARN\\Torvellan\\Settings]\n\"Position\"=hex:2c,00,00,00\n";
 
 std::string KeyNested513Deep()
 {
@@ -370,6 +379,13 @@ const RefusedSettingsCase kRefusedSettings[] = {
      "[Software\\VARN\\Torvellan\\Settings]\r\"Position\"=hex:2c,00\rPosition=0\r",
      "line 3 is not a comment, a [key path] or a \"value\"=data line, so saving the file would "
      "lose it."},
+    {"Folder", "", "it is a folder, not a file.", true},
+    // Once: a later read would work, and the close must still not write the defaults over it.
+    {"ReadError", kSettingsWithPosition,
+     "a hardware I/O error was reported while accessing it.", false,
+     [](CFaultyFileSystemCalls& calls) { calls.FailRead(0, EIO); }},
+    {"NoReadPermission", kSettingsWithPosition, "access to it was denied.", false,
+     [](CFaultyFileSystemCalls& calls) { calls.FailEvery(EFileCall::OpenToRead, EACCES); }},
 };
 
 class AppStartRefusedSettings : public AppStart,
@@ -380,7 +396,16 @@ class AppStartRefusedSettings : public AppStart,
 TEST_P(AppStartRefusedSettings, FileIsNamedOnceAndKept)
 {
     const std::string file = m_folders.Settings() + "/registry-user.ini";
-    std::ofstream(file, std::ios::binary) << GetParam().text;
+    if (GetParam().folder)
+        std::filesystem::create_directories(file);
+    else
+        std::ofstream(file, std::ios::binary) << GetParam().text;
+    std::optional<CFaultyFileSystemCalls> calls;
+    if (GetParam().fault) {
+        calls.emplace();
+        calls->Watch(file);
+        GetParam().fault(*calls);
+    }
     ASSERT_TRUE(Start({}));
     ASSERT_EQ(m_ui.Shown().size(), 1u);
     EXPECT_EQ(std::string(m_ui.Shown()[0].text.GetString()),
@@ -391,7 +416,12 @@ TEST_P(AppStartRefusedSettings, FileIsNamedOnceAndKept)
     // Closing stores the window's place; the store cannot, and the user already knows why.
     ASSERT_TRUE(CloseMainWindow(m_app));
     EXPECT_EQ(m_ui.Shown().size(), 1u);
-    EXPECT_EQ(ReadFileBytes(file), GetParam().text);
+    m_app.ExitInstance();
+    calls.reset();
+    if (GetParam().folder)
+        EXPECT_TRUE(std::filesystem::is_directory(file));
+    else
+        EXPECT_EQ(ReadFileBytes(file), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AppStartRefusedSettings, testing::ValuesIn(kRefusedSettings),

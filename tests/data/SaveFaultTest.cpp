@@ -132,6 +132,11 @@ public:
     }
     void ExpectFailureTold(EFileCall call, int) override
     {
+        // The old file could not be read: the store refuses it, and its keys read as missing.
+        if (call == EFileCall::OpenToRead) {
+            EXPECT_EQ(m_status, ERROR_FILE_NOT_FOUND);
+            return;
+        }
         EXPECT_EQ(m_status, ERROR_CANTWRITE);
         // A failed sync of the folder comes after the rename: the file may hold either.
         if (call == EFileCall::SyncFolder)
@@ -281,6 +286,17 @@ public:
     void ExpectFailureTold(EFileCall call, int error) override
     {
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        // The old file could not be read: the store refuses it (its handler names it with the
+        // reason; none here), reads it as empty and does not write it.
+        if (call == EFileCall::OpenToRead) {
+            EXPECT_EQ(m_ui.Shown().back().text,
+                      ("The rate schedule could not be stored in the settings. An unexpected "
+                       "error occurred while accessing " +
+                       Target() + ".\n\nThe analyses go on with the rate schedule stored before.")
+                          .c_str());
+            EXPECT_EQ(Stored(), "Default");
+            return;
+        }
         // A failed sync of the folder comes after the rename: the new schedule is stored, and
         // only the disk's confirmation is missing.
         if (call == EFileCall::SyncFolder) {
@@ -486,6 +502,27 @@ TEST_F(SaveFaults, EveryPointOfEverySaveLeavesTheOldFileWhole)
                             &scheduleCopy, &profile, &import, &errorList, &appendedErrorList};
     for (CSave* save : saves)
         ExpectEveryFaultLeavesTheOldFile(m_calls, *save);
+}
+
+// An appended list keeps the old list's lines: a disk that fails their read (a read is no
+// point of the matrix) stops the list, told with the reason, and the old list stays whole.
+TEST_F(SaveFaults, ErrorListWhoseOldLinesCannotBeReadIsToldAndKept)
+{
+    const std::string folder = m_dir.File("lists");
+    const std::string list = folder + "/faults - Errors.txt";
+    std::filesystem::create_directories(folder);
+    WriteWholeFile(list, "Record 2: an earlier line\r\n");
+    m_calls.Watch(folder);
+    m_calls.Reset();
+    m_calls.FailRead(0, EIO);
+    CDataErrorLog log;
+    EXPECT_FALSE(log.AppendLine((folder + "/faults.log").c_str(), 1, "Record 5: out of order"));
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text, ("The list of data errors could not be written to " + list +
+                                     ".\n\n" + FileErrorText(EIO, list))
+                                        .c_str());
+    EXPECT_EQ(ReadWholeFile(list), "Record 2: an earlier line\r\n");
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"faults - Errors.txt"});
 }
 
 } // namespace

@@ -20,6 +20,7 @@ const char* FileCallName(EFileCall call)
     case EFileCall::Remove: return "Remove";
     case EFileCall::Stat: return "Stat";
     case EFileCall::SyncFolder: return "SyncFolder";
+    case EFileCall::OpenToRead: return "OpenToRead";
     }
     return "?";
 }
@@ -227,6 +228,13 @@ ssize_t CFaultyFileSystemCalls::Read(int fd, void* buffer, std::size_t count)
         }
     }
     return m_system->Read(fd, buffer, count);
+}
+
+int CFaultyFileSystemCalls::OpenToRead(const char* path)
+{
+    if (FailsOnPath(EFileCall::OpenToRead, path))
+        return -1;
+    return Opened(path, m_system->OpenToRead(path));
 }
 
 int CFaultyFileSystemCalls::Status(const char* path, struct stat* status)

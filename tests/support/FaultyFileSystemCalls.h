@@ -21,6 +21,7 @@ enum class EFileCall
     Remove,
     Stat,
     SyncFolder,
+    OpenToRead,    // a whole-file read's open
 };
 
 const char* FileCallName(EFileCall call);
@@ -65,6 +66,7 @@ public:
     int Rename(const char* from, const char* to) override;
     int Remove(const char* path) override;
     ssize_t Read(int fd, void* buffer, std::size_t count) override;
+    int OpenToRead(const char* path) override;
     int Status(const char* path, struct stat* status) override;
     int SyncFolder(const char* folder) override;
 

@@ -22,10 +22,13 @@ public:
     virtual std::optional<std::string> OldBytes() const = 0;
     virtual void Prepare() {}
     // A fault the save rightly goes on after, at `point` of the calls it makes (a check that
-    // opens the file and closes it badly loses nothing). A failing chmod always is.
+    // opens the file and closes it badly loses nothing). A failing chmod always is, and so is
+    // the close of a file only read whole.
     virtual bool GoesOnAfter(const std::vector<EFileCall>& points, std::size_t point) const
     {
-        return points[point] == EFileCall::SetMode;
+        return points[point] == EFileCall::SetMode ||
+               (points[point] == EFileCall::Close && point > 0 &&
+                points[point - 1] == EFileCall::OpenToRead);
     }
     // TRUE when the save reports success.
     virtual bool Run() = 0;

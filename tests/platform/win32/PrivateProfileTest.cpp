@@ -1,10 +1,12 @@
 #include "platform/win32/PrivateProfile.h"
 
 #include "platform/core/LastError.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -243,6 +245,47 @@ TEST_F(PrivateProfile, UnwritableFileFails)
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "V", file.c_str()));
     EXPECT_NE(GetLastError(), 0u);
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "K", "V", file.c_str()));
+}
+
+// A file that is there but cannot be read reads as empty, and a write refuses it rather than
+// replace it with what little was read: every line it holds would be lost. As root every file
+// reads, so the read error and the refused permission come through the file-system seam.
+struct UnreadableCase
+{
+    const char* name;
+    bool openFails;    // else the first read fails
+    int nErrno;
+};
+
+const UnreadableCase kUnreadable[] = {
+    {"ReadError", false, EIO},
+    {"NoReadPermission", true, EACCES},
+};
+
+TEST_F(PrivateProfile, UnreadableFileReadsEmptyAndIsNotWrittenOver)
+{
+    for (const UnreadableCase& c : kUnreadable) {
+        SCOPED_TRACE(c.name);
+        WriteFile("[A]\nx=1\n");
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_file);
+        const auto arm = [&] {
+            calls.Reset();
+            if (c.openFails)
+                calls.FailEvery(EFileCall::OpenToRead, c.nErrno);
+            else
+                calls.FailRead(0, c.nErrno);
+        };
+        char value[16] = {};
+        arm();
+        GetPrivateProfileString("A", "x", "none", value, sizeof value, m_file.c_str());
+        EXPECT_STREQ(value, "none");
+        arm();
+        SetLastError(0);
+        EXPECT_FALSE(WritePrivateProfileString("A", "y", "2", m_file.c_str()));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(ReadFile(), "[A]\nx=1\n");
+    }
 }
 
 }  // namespace

@@ -1027,12 +1027,13 @@ struct CToldRefusal
     std::string file;
     ESettingsRefusal reason;
     std::size_t line;
+    int nErrno;
 };
 std::vector<CToldRefusal> g_told;
 
-void RecordRefusal(const char* file, ESettingsRefusal reason, std::size_t line)
+void RecordRefusal(const char* file, ESettingsRefusal reason, std::size_t line, int nErrno)
 {
-    g_told.push_back({file, reason, line});
+    g_told.push_back({file, reason, line, nErrno});
     // The store's lock is let go before the handler runs: it may read settings again.
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key),
@@ -1075,6 +1076,29 @@ const RefusedFileCase kRefusedFiles[] = {
          return text + "\n";
      },
      ESettingsRefusal::FileTooLarge},
+    // A file at a limit leaves the program's settings no room: no change of them could be
+    // saved into it.
+    {"ExactlyTheLargestFile",
+     [] { return std::string(kSettingsMaxFileBytes - kKeptSection.size(), '\n'); },
+     ESettingsRefusal::FileTooLarge},
+    // The program's share as written: the section line (26 bytes) and one text value of
+    // 7 + n bytes, n its characters.
+    {"OwnShareFullToTheLastByte",
+     [] {
+         const std::string section = "[Software\\VARN\\Torvellan]\n";
+         return section + "\"v\"=\"" +
+                std::string(kSettingsOwnBytes - section.size() - 7, 'a') + "\"\n";
+     },
+     ESettingsRefusal::FileTooLarge},
+    // Software and VARN count among the program's own keys and values.
+    {"OwnShareFullToTheLastEntry",
+     [] {
+         std::string text;
+         for (std::size_t k = 0; k + 2 < kSettingsOwnEntries; ++k)
+             text += "[Software\\VARN\\k" + std::to_string(k) + "]\n";
+         return text;
+     },
+     ESettingsRefusal::TooManyEntries},
     // Past the share the program's own keys leave the others, by one key.
     {"OtherKeysPastTheirShare",
      [] {
@@ -1133,7 +1157,8 @@ const RefusedFileCase kRefusedFiles[] = {
      ESettingsRefusal::UnreadableLine, 1},
 };
 
-class RegistryRefusedFile : public Registry, public testing::WithParamInterface<RefusedFileCase>
+// The refusals the store tells, recorded in g_told.
+class RegistryToldRefusals : public Registry
 {
 protected:
     void SetUp() override
@@ -1147,6 +1172,25 @@ protected:
         AfxSetSettingsRefusedHandler(nullptr);
         Registry::TearDown();
     }
+    // A good file put in the place of the refused `file` (as a user would) is read and
+    // written as usual, with nothing more told.
+    void ExpectAFileInItsPlaceRead(const std::string& file)
+    {
+        const std::size_t told = g_told.size();
+        std::filesystem::remove_all(file);
+        std::ofstream(file + ".new", std::ios::binary) << kKeptSection;
+        std::filesystem::rename(file + ".new", file);
+        Open(HKEY_CURRENT_USER, "Software\\Kept");
+        const BYTE one[] = {'1', 0};
+        EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(g_told.size(), told);
+    }
+};
+
+class RegistryRefusedFile : public RegistryToldRefusals,
+                            public testing::WithParamInterface<RefusedFileCase>
+{
 };
 
 // A file past a limit is refused whole, told once with its name and the limit, reads as empty
@@ -1183,19 +1227,106 @@ TEST_P(RegistryRefusedFile, IsToldOnceReadsEmptyAndKeepsItsBytes)
               ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ReadText(file) == before) << "the refused file was written over";
     EXPECT_EQ(g_told.size(), 1u);
-
-    const std::string fixed = "[Software\\Kept]\n\"Found\"=dword:00000002\n";
-    std::ofstream(file + ".new", std::ios::binary) << fixed;
-    std::filesystem::rename(file + ".new", file);
-    Open(HKEY_CURRENT_USER, "Software\\Kept");
-    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one), ERROR_SUCCESS);
-    EXPECT_EQ(g_told.size(), 1u);
+    ExpectAFileInItsPlaceRead(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryRefusedFile, testing::ValuesIn(kRefusedFiles),
                          [](const testing::TestParamInfo<RefusedFileCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Settings files that cannot be read: a folder in the file's place, a read error of the disk
+// (once: the next read would work) and a file the system does not let the program read (as
+// root every file reads, so the refusal comes through the file-system seam).
+struct UnreadableFileCase
+{
+    const char* name;
+    bool folder;    // a folder where the file should be; else a file with kKeptSection
+    std::function<void(CFaultyFileSystemCalls&)> fault;
+    int nErrno;
+};
+
+void PrintTo(const UnreadableFileCase& c, std::ostream* os) { *os << c.name; }
+
+const UnreadableFileCase kUnreadableFiles[] = {
+    {"Folder", true, [](CFaultyFileSystemCalls&) {}, EISDIR},
+    {"ReadError", false, [](CFaultyFileSystemCalls& c) { c.FailRead(0, EIO); }, EIO},
+    {"NoReadPermission", false,
+     [](CFaultyFileSystemCalls& c) { c.FailNth(EFileCall::OpenToRead, 0, EACCES); }, EACCES},
+};
+
+class RegistryUnreadableFile : public RegistryToldRefusals,
+                               public testing::WithParamInterface<UnreadableFileCase>
+{
+};
+
+// Told once with the system's reason, read as empty, and never written over, also once a
+// change undone has the store look at the file again and the read works then: the program
+// has run on the defaults meanwhile. A file put in its place is read as usual.
+TEST_P(RegistryUnreadableFile, IsToldOnceWithItsCauseAndNeverWrittenOver)
+{
+    const std::string file = m_dir.File("registry-user.ini");
+    if (GetParam().folder)
+        std::filesystem::create_directory(file);
+    else
+        WriteFile("registry-user.ini", kKeptSection);
+    HKEY key = nullptr;
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(m_dir.Path().string());
+        GetParam().fault(calls);
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND);
+    }
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].file, file);
+    EXPECT_EQ(g_told[0].reason, ESettingsRefusal::Unreadable);
+    EXPECT_EQ(g_told[0].line, 0u);
+    EXPECT_EQ(g_told[0].nErrno, GetParam().nErrno);
+
+    const BYTE one[] = {'1', 0};
+    for (int tries = 0; tries < 2; ++tries) {
+        EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "V", 0, REG_SZ, one, sizeof one),
+                  ERROR_CANTWRITE);
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_TRUE(AfxSettingsWriteFailedOnARefusedFile());
+    if (GetParam().folder)
+        EXPECT_TRUE(std::filesystem::is_directory(file));
+    else
+        EXPECT_EQ(ReadText(file), kKeptSection);
+    EXPECT_EQ(g_told.size(), 1u);
+    ExpectAFileInItsPlaceRead(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryUnreadableFile, testing::ValuesIn(kUnreadableFiles),
+                         [](const testing::TestParamInfo<UnreadableFileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A file the store reads leaves room for a change of the program's settings: one entry short
+// of the program's share, a new value is saved. That fills the share to its last entry, and
+// the file written is refused at its next reading, as a hand-filled one is.
+TEST_F(RegistryToldRefusals, FileOneEntryShortOfTheOwnShareTakesOneMore)
+{
+    std::string text;
+    for (std::size_t k = 0; k + 3 < kSettingsOwnEntries; ++k)    // with Software and VARN
+        text += "[Software\\VARN\\k" + std::to_string(k) + "]\n";
+    WriteFile("registry-user.ini", text);
+    HKEY own = Open(HKEY_CURRENT_USER, "Software\\VARN", KEY_ALL_ACCESS);
+    const BYTE placement[44] = {44};
+    ASSERT_EQ(RegSetValueEx(own, "Position", 0, REG_BINARY, placement, sizeof placement),
+              ERROR_SUCCESS);
+
+    ASSERT_TRUE(g_told.empty());
+    ReloadFromCopy();
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VARN", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(g_told.size(), 1u);
+    EXPECT_EQ(g_told[0].reason, ESettingsRefusal::TooManyEntries);
+}
 
 // The store writes no file it would refuse: a change that would take the file past the size
 // allowed, or a key deeper than allowed below an open one, is refused and the file kept.

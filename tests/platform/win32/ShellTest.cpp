@@ -2,6 +2,7 @@
 
 #include "platform/core/LastError.h"
 #include "tests/support/CasePrinter.h"
+#include "tests/support/FaultyFileSystemCalls.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,30 @@ TEST(TextViewer, MissingFileShowsNothing)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A list that cannot be read shows no viewer: an empty one, or one cut where a read failed,
+// looked like the whole list.
+TEST(TextViewer, UnreadableFileShowsNothing)
+{
+    CTempDir dir;
+    const std::string folder = dir.File("A1 - Errors.txt");
+    std::filesystem::create_directory(folder);
+    const std::string file = dir.File("B2 - Errors.txt");
+    std::ofstream(file, std::ios::binary) << "Torvellan Data Errors -\r\n";
+    SetLastError(0);
+    EXPECT_EQ(AfxShowTextViewer(folder.c_str(), 0, 0, 10, 10), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    {
+        CFaultyFileSystemCalls calls;
+        calls.Watch(file);
+        calls.FailRead(0, EIO);
+        SetLastError(0);
+        EXPECT_EQ(AfxShowTextViewer(file.c_str(), 0, 0, 10, 10), 0u);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    EXPECT_EQ(TopLevelTitled("A1 - Errors.txt"), nullptr);
+    EXPECT_EQ(TopLevelTitled("B2 - Errors.txt"), nullptr);
+}
+
 }  // namespace
 
 namespace {
@@ -222,6 +249,7 @@ struct FolderCase
     const char* userDirsLine;    // nullptr: no user-dirs.dirs at all
     const char* makeFolder;      // relative to the temporary folder; nullptr: none
     const char* documents;       // expected, relative to the temporary folder
+    bool readFails = false;      // the disk fails the file's first read
 };
 
 // The home is <tmp>/home; "@" in a line stands for the temporary folder.
@@ -232,6 +260,8 @@ const FolderCase kFolderCases[] = {
     {"NamedFolderMissing", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"", nullptr, "home"},
     {"AbsoluteFolder", "XDG_DOCUMENTS_DIR=\"@/papers/\"", "papers", "papers"},
     {"CommentedOut", "# XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "home/Dokumente", "home"},
+    // A file that cannot be read is none: what was read before the error is no file.
+    {"UnreadableFile", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "home/Dokumente", "home", true},
 };
 
 class ShellFolders : public testing::TestWithParam<FolderCase> {};
@@ -254,6 +284,12 @@ TEST_P(ShellFolders, DocumentsFolderElseHome)
     }
     const CEnvScope home("HOME", tmp + "/home");
     const CEnvScope config("XDG_CONFIG_HOME", tmp + "/config");
+    std::optional<CFaultyFileSystemCalls> calls;
+    if (c.readFails) {
+        calls.emplace();
+        calls->Watch(dir.File("config/user-dirs.dirs"));
+        calls->FailRead(0, EIO);
+    }
 
     char path[260] = {};
     ASSERT_EQ(SHGetFolderPath(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
