@@ -172,9 +172,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     case SW_SHOWNOACTIVATE:
         break;
     default:    // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT
-        // A window minimised from maximised is restored to maximised, as the desktop's own
-        // restore does; before, a later start brought such a window back at its normal size.
-        maximized = nCmdShow == SW_RESTORE && wasMinimized && rec->restoreMaximized;
+        // A top-level window minimised from maximised is restored to maximised, as the
+        // desktop's own restore does; before, a later start brought such a window back at its
+        // normal size.
+        maximized = nCmdShow == SW_RESTORE && !child && wasMinimized && rec->restoreMaximized;
         minimized = false;
         break;
     }
