@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 
 #include <cstring>
+#include <set>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -99,6 +100,22 @@ namespace {
 
 constexpr const char* kSettings = "Settings";
 constexpr const char* kPosition = "Position";
+
+// Main windows whose close is under way (UI thread). Kept by handle: a close that goes through
+// deletes the frame while its handler runs, so nothing of the frame is touched at its end.
+std::set<HWND> g_closing;
+
+class CCloseUnderWay
+{
+public:
+    explicit CCloseUnderWay(HWND hwnd) : m_hwnd(hwnd) { g_closing.insert(hwnd); }
+    ~CCloseUnderWay() { g_closing.erase(m_hwnd); }
+    CCloseUnderWay(const CCloseUnderWay&) = delete;
+    CCloseUnderWay& operator=(const CCloseUnderWay&) = delete;
+
+private:
+    HWND m_hwnd;
+};
 
 } // namespace
 
@@ -308,12 +325,19 @@ LRESULT CMainFrame::OnBroadcastToViews(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
+    // A close asked for again while this one asks its questions (in their boxes' loops) is the
+    // same close: the user's answer stands for both. Held, it came back after a Cancel and asked
+    // again.
+    const HWND hwnd = GetSafeHwnd();
+    if (g_closing.contains(hwnd))
+        return;
+    const CCloseUnderWay closing(hwnd);
     // A firmware write must run to its end: the close comes back, once, when it has.
-    if (HoldCloseWhileFirmwareWrites(GetSafeHwnd()))
+    if (HoldCloseWhileFirmwareWrites(hwnd))
         return;
     // A dialog or box that is up keeps its owner: the close (the desktop's is refused then)
     // comes back, once, when the last one has ended.
-    if (AfxHoldCloseDuringModalLoop(GetSafeHwnd()))
+    if (AfxHoldCloseDuringModalLoop(hwnd))
         return;
     // A running import stops first: its worker must not outlive the window it reports to.
     m_csvImport.Cancel();
@@ -355,11 +379,17 @@ LRESULT CMainFrame::OnSecondInstance(WPARAM wParam, LPARAM)
         CValuesPCSetup().GetConnType() == 2)
         pApp->SetConnType(2);
     // A data file named on the later start opens here as File > Open opens it, with the same
-    // boxes for a file that cannot be opened. While a dialog or box keeps the frame disabled,
-    // File > Open cannot be chosen either: the file waits until the frame is enabled again.
+    // boxes for a file that cannot be opened. While a dialog, box or menu is up, File > Open
+    // cannot be chosen either: the file waits until the last has ended (a Qt dialog or box
+    // leaves the frame enabled, so that alone opened the file under it), and until a dialog
+    // that keeps the frame disabled has enabled it again.
     CString path;
-    while (IsWindowEnabled() && pApp->TakeSecondStartFile(path))
-        pApp->OpenDocumentFile(path);
+    while (IsWindowEnabled() && pApp->HasSecondStartFile()) {
+        if (AfxPostAfterModalLoops(GetSafeHwnd(), UM_SECOND_INSTANCE))
+            break;
+        if (pApp->TakeSecondStartFile(path))
+            pApp->OpenDocumentFile(path);
+    }
     return 0;
 }
 

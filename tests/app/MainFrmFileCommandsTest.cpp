@@ -22,6 +22,7 @@
 #include "platform/win32/SingleInstance.h"
 #include "resources/resource.h"
 #include "services/ApplicationServices.h"
+#include "services/UserMessages.h"
 #include "services/ValuesPCSetup.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/frame/DataDocs.h"
@@ -46,8 +47,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -510,6 +513,8 @@ public:
     int AskSaveChangedData(const CString&, BOOL& saveAs) override
     {
         ++asked;
+        if (during)
+            std::exchange(during, nullptr)();
         saveAs = FALSE;
         if (answers.empty())
             return IDCANCEL;
@@ -519,6 +524,7 @@ public:
     }
     std::deque<int> answers;
     int asked = 0;
+    std::function<void()> during;    // runs once, while the next question is up
 
 private:
     IDataDocumentDialogs* m_previous;
@@ -1300,6 +1306,17 @@ const OwnedDialog kOwnedDialogs[] = {
      }},
 };
 
+// Ends the dialog, box or menu that is up over the main window as Cancel.
+void EndWhatIsUp(HWND main)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    else if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    else if (const HWND active = ::GetActiveWindow(); active != nullptr && active != main)
+        ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+}
+
 class CloseDuringDialog : public FileCommands, public testing::WithParamInterface<OwnedDialog>
 {
 };
@@ -1330,12 +1347,7 @@ TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
         m_app.OnInstanceMessage(close);
         AfxPumpPendingMessages();
         stayed = ::IsWindow(main) != FALSE;
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        else if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        else if (const HWND active = ::GetActiveWindow(); active != nullptr && active != main)
-            ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+        EndWhatIsUp(main);
     });
     request.start(0);
     QTimer rescue;    // only a failure gets here
@@ -1369,6 +1381,171 @@ TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CloseDuringDialog, testing::ValuesIn(kOwnedDialogs),
                          [](const testing::TestParamInfo<OwnedDialog>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class SecondStartDuringDialog : public FileCommands,
+                                public testing::WithParamInterface<OwnedDialog>
+{
+};
+
+// A file a later start names while a dialog, box or menu is up opens once the last has ended,
+// as File > Open would open it, which cannot be chosen under any of them. A Qt dialog or box
+// and a menu leave the frame enabled, and the file opened under them at once.
+TEST_P(SecondStartDuringDialog, FileOpensOnceTheDialogHasEnded)
+{
+    WriteSingle("a.log", "A1");
+    const HWND main = m_frame->GetSafeHwnd();
+    bool up = false;
+    int openedUnder = -1;
+    // Both timers end with the test: a dialog that never came up leaves neither to fire later.
+    QTimer request;
+    request.setSingleShot(true);
+    QObject::connect(&request, &QTimer::timeout, [&]() {
+        up = AfxModalLoopDepth() > 0;
+        CInstanceMessage start;
+        start.message = UM_SECOND_INSTANCE;
+        start.text = Path("a.log").c_str();
+        m_app.OnInstanceMessage(start);
+        AfxPumpPendingMessages();
+        openedUnder = m_app.GetOpenDocumentCount();
+        EndWhatIsUp(main);
+    });
+    request.start(0);
+    QTimer rescue;    // only a failure gets here
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    rescue.start(5000);
+
+    GetParam().show(m_frame);
+    EXPECT_TRUE(up);
+    EXPECT_EQ(openedUnder, 0) << "opened under the dialog";
+    AfxPumpPendingMessages();
+    ASSERT_EQ(m_app.GetOpenDocumentCount(), 1);
+    ASSERT_NE(m_frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(m_frame->MDIGetActive()->GetActiveDocument()->GetPathName(), Path("a.log").c_str());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SecondStartDuringDialog, testing::ValuesIn(kOwnedDialogs),
+                         [](const testing::TestParamInfo<OwnedDialog>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A question the close asks, and what the user answers to it while a second close arrives.
+struct CloseQuestion
+{
+    const char* name;
+    bool editedRecords;    // the changed-data question, else the box "Save changes to ...?"
+    int failWrites;        // 1: the first write (the window's placement) fails; 2: every write
+    int answer;            // to the question
+    bool stays;
+    std::vector<std::string> boxes;    // "@": a box that holds these words
+    std::size_t closeAt;               // the box the second close comes under
+};
+
+void PrintTo(const CloseQuestion& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+constexpr const char* kNotKept = "@The settings could not be saved.";
+
+const CloseQuestion kCloseQuestions[] = {
+    {"SaveChangesCancelled", false, 0, IDCANCEL, true, {"Save changes to a.log?"}, 0},
+    {"SaveChangesNo", false, 0, IDNO, false, {"Save changes to a.log?"}, 0},
+    {"ChangedDataCancelled", true, 0, IDCANCEL, true, {}, 0},
+    {"ChangedDataNo", true, 0, IDOK, false, {}, 0},
+    // The window's placement cannot be kept: its box comes before the question.
+    {"PlacementNotSaved", false, 1, IDCANCEL, true, {kNotKept, "Save changes to a.log?"}, 0},
+    // Yes, and the save fails too: its box follows the question.
+    {"SaveFailed", false, 2, IDYES, true, {kNotKept, "Save changes to a.log?", "@a.log"}, 2},
+};
+
+class CloseDuringItsQuestion : public FileCommands,
+                               public testing::WithParamInterface<CloseQuestion>
+{
+};
+
+// A second close that comes while the close asks its question (the desktop's close clicked
+// again, a close request of a later start) is the same close: one question, and the answer
+// stands. Held until the question's box ended, it asked again after a Cancel.
+TEST_P(CloseDuringItsQuestion, AsksOnce)
+{
+    const CloseQuestion& c = GetParam();
+    WriteSingle("a.log", "A1");
+    AnswerFile(IDOK, {"@a.log"});
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(m_app.GetOpenDocumentCount(), 1);
+    auto* doc = dynamic_cast<CLoggerDataDoc*>(m_frame->MDIGetActive()->GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    const HWND main = m_frame->GetSafeHwnd();
+    // What a question's own loop does with a close that arrives under it.
+    const auto closeAgain = [main]() {
+        const CModalLoopScope loop;
+        ::SendMessage(main, WM_CLOSE, 0, 0);
+    };
+    CChangedDataAnswers dialogs;
+    if (c.editedRecords) {
+        doc->SetDataEdited();
+        dialogs.answers.push_back(c.answer);
+        dialogs.during = closeAgain;
+    } else {
+        doc->SetModifiedFlag(TRUE);
+        if (c.failWrites > 0)
+            m_ui.Answer(IDOK);    // the placement's box
+        m_ui.Answer(c.answer);
+        std::size_t seen = 0;
+        m_ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
+            if (seen++ == c.closeAt)
+                closeAgain();
+        });
+    }
+    std::optional<CFaultyFileSystemCalls> faults;
+    if (c.failWrites > 0) {
+        faults.emplace();
+        faults->Watch(m_folders.File(""));
+        if (c.failWrites == 1)
+            faults->FailNth(EFileCall::MakeTemp, 0, EIO);
+        else
+            faults->FailEvery(EFileCall::MakeTemp, EIO);
+    }
+
+    m_frame->SendMessage(WM_CLOSE);
+    bool quit = false;
+    for (int round = 0; round < 100 && !quit; ++round) {
+        MSG msg;
+        while (!quit && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            quit = msg.message == WM_QUIT;
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+        AfxPumpPendingMessages();
+    }
+    m_ui.SetWitness(nullptr);
+    EXPECT_EQ(::IsWindow(main) != FALSE, c.stays);
+    EXPECT_EQ(quit, !c.stays);
+    EXPECT_EQ(dialogs.asked, c.editedRecords ? 1 : 0);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), c.boxes.size()) << ::testing::PrintToString(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (c.boxes[i][0] == '@')    // a box that holds these words
+            EXPECT_NE(texts[i].find(c.boxes[i].substr(1)), std::string::npos) << texts[i];
+        else
+            EXPECT_EQ(texts[i], c.boxes[i]);
+    }
+    if (c.stays) {    // closed here, with no question that could fail
+        dialogs.answers.push_back(IDOK);
+        doc->SetModifiedFlag(FALSE);
+        EXPECT_TRUE(CloseMainWindow(m_app));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, CloseDuringItsQuestion, testing::ValuesIn(kCloseQuestions),
+                         [](const testing::TestParamInfo<CloseQuestion>& info) {
                              return std::string(info.param.name);
                          });
 

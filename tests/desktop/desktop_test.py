@@ -8,6 +8,10 @@
                                          its five analysis tables from the Data menu
   desktop_test.py window-manager BUILD   the staged program on Xvfb under a window manager
                                          (openbox), driven by keys and the mouse (xdotool)
+  desktop_test.py second-start BUILD    the staged program under openbox started again while
+                                         another program's window is active: idle, minimised,
+                                         under a box and under File > Open, the last two with
+                                         a file that opens once they have ended
   desktop_test.py exit BUILD             the staged program closed as the window manager closes
                                          it (Alt+F4): PC Setup naming a missing serial port
                                          exits as soon as the default settings, idle and
@@ -917,6 +921,129 @@ def test_window_manager(build):
             check(False, "Alt+F then X ends the program within 3 s")
 
 
+# ---- second start ----
+
+def test_second_start(build):
+    """A second start while another program's window (xmessage) is active: the running program
+    comes forward, from the minimised state too, and with a dialog or box up it is that which
+    comes forward. A file the second start names waits until the box, or File > Open, has
+    ended, rather than opening under it."""
+    shots = os.path.join(build, "tests", "desktop")
+    with Desktop(build, window_manager=True,
+                 failure_png=os.path.join(shots, "desktop-second-start-failure.png")) as desk:
+        display, screen = desk.display, desk.screen
+        desk.failure_shot = screen.frame_buffer
+        env = desk.program_env()
+        program_path = desk.destdir + PREFIX + "/bin/torvellan"
+        first = desk.write_a123_with_schedule()
+        second = desk.scratch + "/B123.log"
+        with open(second, "wb") as f:
+            f.write(a123_log())
+        program = desk.start([program_path], env)
+        main = wait_for(lambda: managed_window(display, lambda n: n.startswith(MAIN_TITLE)),
+                        30, display)
+        if not check(main is not None, f'a managed window named "{MAIN_TITLE}..."'):
+            return
+
+        def active():
+            return window_ids(window_property(display, None, "_NET_ACTIVE_WINDOW"))
+
+        # Idle as a user finds it: the splash over the frame has closed itself.
+        wait_for(lambda: active() == [main], 10, display)
+        wait_for(lambda: shown_windows(display, program.pid) == {str(main)}, 10, display)
+        other_program = subprocess.Popen(
+            ["xmessage", "-geometry", "+600+500", "another program"],
+            env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
+        try:
+            other = wait_for(lambda: managed_window(display, lambda n: n == "xmessage"), 10,
+                             display)
+            if not check(other is not None, "xmessage's window is managed"):
+                return
+
+            def other_active():
+                # As the user clicks it: xdotool asks as a pager does.
+                x_tool(display, "xdotool", "windowactivate", "--sync", str(other))
+                return check(wait_for(lambda: active() == [other], 10, display),
+                             "xmessage's window is active before the second start")
+
+            def start_again(*arguments):
+                code = subprocess.run([program_path, *arguments], env=env, timeout=30,
+                                      stdout=desk.log, stderr=subprocess.STDOUT).returncode
+                check(code == 0, f"the second start ends with exit 0 (exit {code})")
+
+            def named(window, name):
+                return name in (window_name(display, window) or "")
+
+            # Over another program's window, idle.
+            if other_active():
+                start_again()
+                check(wait_for(lambda: active() == [main], 10, display),
+                      f"the second start makes the main window active (active {active()})")
+                save_png(screen.frame_buffer(), os.path.join(shots, "desktop-second-start.png"))
+
+            # Minimised.
+            x_tool(display, "xdotool", "windowminimize", "--sync", str(main))
+            hidden = "_NET_WM_STATE_HIDDEN"
+            wait_for(lambda: hidden in net_wm_state(display, main), 10, display)
+            check(hidden in net_wm_state(display, main), "the main window is minimised")
+            if other_active():
+                start_again()
+                check(wait_for(lambda: active() == [main] and
+                               hidden not in net_wm_state(display, main), 10, display),
+                      f"the second start restores the minimised main window and makes it "
+                      f"active (active {active()}, state {net_wm_state(display, main)})")
+                save_png(screen.frame_buffer(),
+                         os.path.join(shots, "desktop-second-start-minimised.png"))
+
+            # A box up: Data > Summary without a file offers to open one.
+            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+            if check(choose_from_data_menu(display, program.pid, 0),
+                     "Alt+D opens the Data menu"):
+                box = wait_for(lambda: managed_window(display, lambda n: n == "Torvellan"), 10,
+                               display)
+                if check(box is not None, "Data > Summary without a file asks in a box") and \
+                        other_active():
+                    start_again(second)
+                    check(wait_for(lambda: active() == [box], 10, display),
+                          f"the second start makes the box active (active {active()})")
+                    save_png(screen.frame_buffer(),
+                             os.path.join(shots, "desktop-second-start-box.png"))
+                    check(not wait_for(lambda: named(main, "B123.log"), 2, display),
+                          "the file does not open under the box")
+                    x_tool(display, "xdotool", "key", "n")
+                    check(wait_for(lambda: named(main, "B123.log"), 15, display),
+                          "the file opens once the box is answered")
+
+            # File > Open up.
+            x_tool(display, "xdotool", "windowactivate", "--sync", str(main))
+            x_tool(display, "xdotool", "key", "ctrl+o")
+            dialog = wait_for(lambda: managed_window(display, lambda n: n == "Open"), 10,
+                              display)
+            if check(dialog is not None, "Ctrl+O opens a window named \"Open\"") and \
+                    other_active():
+                start_again(first)
+                check(wait_for(lambda: active() == [dialog], 10, display),
+                      f"the second start makes File > Open active (active {active()})")
+                save_png(screen.frame_buffer(),
+                         os.path.join(shots, "desktop-second-start-open.png"))
+                check(not wait_for(lambda: named(main, "A123.log"), 2, display),
+                      "the file does not open under File > Open")
+                x_tool(display, "xdotool", "key", "Escape")
+                check(wait_for(lambda: managed_window(display, lambda n: n == "Open") is None,
+                               10, display), "Esc closes File > Open")
+                check(wait_for(lambda: named(main, "A123.log"), 15, display),
+                      "the file opens once File > Open has ended")
+        finally:
+            stop_process(other_program)
+
+        if send_delete_window(display, main):
+            try:
+                check(program.wait(10) == 0, "the program closes with exit 0")
+            except subprocess.TimeoutExpired:
+                check(False, "the program closes within 10 s")
+
+
 # ---- exit ----
 
 # PC Setup's serial choice as its two settings files hold it: the connection type in the
@@ -1385,8 +1512,8 @@ def test_bar_lists(build):
 def main():
     case, build = sys.argv[1], os.path.abspath(sys.argv[2])
     tests = {"install": test_install, "screen": test_screen,
-             "window-manager": test_window_manager, "exit": test_exit, "print": test_print,
-             "bar-lists": test_bar_lists}
+             "window-manager": test_window_manager, "second-start": test_second_start,
+             "exit": test_exit, "print": test_print, "bar-lists": test_bar_lists}
     tests[case](build)
     print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
     return 1 if failures else 0

@@ -2,7 +2,7 @@
 
 #include "platform/ui/window/WinUser.h"
 
-#include <utility>
+#include <algorithm>
 
 void CCloseHold::Begin()
 {
@@ -12,21 +12,28 @@ void CCloseHold::Begin()
 
 void CCloseHold::End()
 {
-    HWND close = nullptr;
+    std::vector<std::pair<HWND, UINT>> held;
     {
         std::lock_guard lock(m_mutex);
         if (--m_running == 0)
-            std::swap(close, m_heldClose);
+            std::swap(held, m_held);
     }
-    if (close != nullptr)
-        ::PostMessage(close, WM_CLOSE, 0, 0);
+    for (const auto& [hwnd, message] : held)
+        ::PostMessage(hwnd, message, 0, 0);
 }
 
 BOOL CCloseHold::Hold(HWND hwnd)
 {
+    return Hold(hwnd, WM_CLOSE);
+}
+
+BOOL CCloseHold::Hold(HWND hwnd, UINT message)
+{
     std::lock_guard lock(m_mutex);
     if (m_running.load() == 0)
         return FALSE;
-    m_heldClose = hwnd;
+    const std::pair<HWND, UINT> entry{hwnd, message};
+    if (std::find(m_held.begin(), m_held.end(), entry) == m_held.end())
+        m_held.push_back(entry);
     return TRUE;
 }

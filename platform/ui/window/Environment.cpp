@@ -230,6 +230,46 @@ void AfxSetWindowManagerPresent(std::optional<bool> present)
     g_windowManagerPresent = present;
 }
 
+namespace UiState {
+
+bool AskDesktopToActivate(QWidget* window)
+{
+    if (window == nullptr || !window->isWindow() ||
+        QGuiApplication::platformName() != QLatin1String("xcb") || !DesktopHasWindowManager())
+        return false;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr)
+        return false;
+    const auto target = static_cast<xcb_window_t>(window->winId());
+    static constexpr char kActive[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* interned = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof kActive - 1, kActive), nullptr);
+    const xcb_atom_t active = interned != nullptr ? interned->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(interned);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target), nullptr);
+    const xcb_window_t root = geometry != nullptr ? geometry->root : xcb_window_t{XCB_NONE};
+    std::free(geometry);
+    if (active == XCB_ATOM_NONE || root == XCB_NONE)
+        return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = target;
+    request.type = active;
+    request.data.data32[0] = 2;                   // the source: a pager, for the user
+    request.data.data32[1] = XCB_CURRENT_TIME;    // a pager's request needs no user time
+    request.data.data32[2] = XCB_NONE;            // none of ours has the desktop's focus
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    return true;
+}
+
+} // namespace UiState
+
 HMONITOR MonitorFromPoint(POINT pt, DWORD dwFlags)
 {
     const std::vector<CMonitorDesc> monitors = Monitors();

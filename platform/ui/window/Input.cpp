@@ -6,6 +6,7 @@
 
 #include "platform/core/WinThread.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -1193,15 +1194,33 @@ BOOL SetForegroundWindow(HWND hWnd)
         return FALSE;
     // A window a modal dialog keeps disabled takes no input: the dialog (or box) last active
     // over it comes forward instead, as when the desktop activates the disabled window.
+    bool popupTaken = false;
     if (!IsWindowEnabled(hWnd)) {
         const HWND popup = GetLastActivePopup(GetAncestor(hWnd, GA_ROOTOWNER));
         if (popup != nullptr && popup != hWnd && IsWindowEnabled(popup) &&
             IsWindowVisible(popup)) {
             UiState::ActivatePopupOf(hWnd);
-            return TRUE;
+            popupTaken = true;
         }
     }
-    SetActiveWindow(hWnd);
+    if (!popupTaken)
+        SetActiveWindow(hWnd);
+    if (IsOffscreen())
+        return TRUE;
+    // The desktop is asked as well. The program's own activation tells it nothing when the
+    // window was the program's active one already (the user went to another program's window
+    // meanwhile), and the window manager refuses a program's own request then. A Qt dialog or
+    // box that is up takes the input rather than the window it keeps.
+    QWidget* front = QApplication::activeModalWidget();
+    if (front == nullptr) {
+        CWindowRecord* rec = UiState::Find(g_active);
+        front = rec != nullptr ? rec->widget.data() : nullptr;
+    }
+    if (front != nullptr && front->isVisible()) {
+        front->raise();
+        if (!UiState::AskDesktopToActivate(front))
+            front->activateWindow();
+    }
     return TRUE;
 }
 

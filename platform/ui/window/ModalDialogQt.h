@@ -35,7 +35,8 @@ public:
     Dialog& operator*() const { return *m_dialog; }
 
     // Runs the dialog's loop: its result (QDialog::Accepted, a box's button), or nothing when
-    // the dialog went with its owner meanwhile, which the caller takes as Cancel.
+    // the dialog went with its owner meanwhile, which the caller takes as its answer that
+    // changes nothing (Cancel; for a box without one, No, Abort or its only button).
     std::optional<int> Exec()
     {
         const CModalLoopScope loop;

@@ -27,3 +27,8 @@ BOOL AfxHoldCloseDuringModalLoop(HWND hwnd)
 {
     return g_loops.Hold(hwnd);
 }
+
+BOOL AfxPostAfterModalLoops(HWND hwnd, UINT message)
+{
+    return g_loops.Hold(hwnd, message);
+}

@@ -11,8 +11,9 @@
 // How many modal loops run now.
 int AfxModalLoopDepth();
 
-// Marks a modal loop for its lifetime. When the last one ends and a close was held
-// meanwhile, WM_CLOSE is posted (once) to the window that asked for it.
+// Marks a modal loop for its lifetime. When the last one ends, what was held meanwhile is
+// posted (once each): WM_CLOSE to the window whose close was held, and the messages of
+// AfxPostAfterModalLoops.
 class CModalLoopScope
 {
 public:
@@ -26,3 +27,9 @@ public:
 // close is held and WM_CLOSE is posted to `hwnd` once the loops have ended; FALSE when the
 // window may close now.
 BOOL AfxHoldCloseDuringModalLoop(HWND hwnd);
+
+// Called by a window whose work must not run under a dialog, box or menu that is up (a file a
+// later start named opens as File > Open opens it, which none of them leaves room for): TRUE
+// when a modal loop runs, in which case `message` is posted to `hwnd` (without parameters, once)
+// when the loops have ended; FALSE when the work may run now.
+BOOL AfxPostAfterModalLoops(HWND hwnd, UINT message);

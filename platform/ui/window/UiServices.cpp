@@ -206,9 +206,10 @@ private:
         for (const CButton& b : buttons)
             if (chosen == b.qt)
                 return b.id;
-        // Closed without a button, or gone with its owner: Cancel where there is one, else the
-        // only button.
-        return set.testFlag(QMessageBox::Cancel) ? IDCANCEL : buttons.front().id;
+        // Closed without a button, or gone with its owner: the answer that changes nothing
+        // (Cancel, else No, else Abort, else the only button). The first button was taken
+        // before, and a question's first button, Yes, is the one that clears or overwrites.
+        return AfxDefaultMessageBoxAnswer(nType);
     }
 
     int m_depth = 0;

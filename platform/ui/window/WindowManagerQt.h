@@ -52,6 +52,7 @@ struct CWindowRecord
     bool destroying = false;
     bool minimized = false;
     bool maximized = false;
+    bool restoreMaximized = false;    // minimised from maximised: SW_RESTORE maximises again
     CRect normalRect;              // where a maximised or minimised window is restored to
     bool dirty = false;            // owes a WM_PAINT
     bool erase = false;
@@ -212,6 +213,11 @@ void ActivateTopLevel(HWND hwnd, int state);
 // What a click on a disabled top-level window, or the desktop activating one, does instead:
 // the pop-up last active over it (its modal dialog) takes the activation.
 void ActivatePopupOf(HWND top);
+// Asks the desktop's window manager to activate (raise, restore and focus) a top-level window
+// as a pager does on the user's behalf: a request of the program's own, which is what
+// QWidget::activateWindow sends, is refused by focus-stealing prevention while the user works
+// in another program. False where no X11 window manager takes such a request.
+bool AskDesktopToActivate(QWidget* window);
 void OnWindowDying(HWND hwnd);
 
 // Input (UI thread): the native widget hands over its events here.

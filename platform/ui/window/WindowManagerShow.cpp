@@ -20,6 +20,8 @@ void FollowWindowState(HWND hwnd, bool minimized, bool maximized)
     // Leaving the normal state remembers the rectangle that restoring brings back.
     if (!rec->minimized && !rec->maximized)
         rec->normalRect = rec->rect;
+    if (minimized != rec->minimized)
+        rec->restoreMaximized = minimized && rec->maximized;
     rec->minimized = minimized;
     rec->maximized = maximized;
     // The window hears of its new state at once; a new size follows with its own WM_SIZE.
@@ -170,8 +172,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     case SW_SHOWNOACTIVATE:
         break;
     default:    // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT
+        // A top-level window minimised from maximised is restored to maximised, as the
+        // desktop's own restore does; before, a later start brought such a window back at its
+        // normal size.
+        maximized = nCmdShow == SW_RESTORE && !child && wasMinimized && rec->restoreMaximized;
         minimized = false;
-        maximized = false;
         break;
     }
     // Under a window manager a top-level window's state is the desktop's to grant. Without one
@@ -179,6 +184,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     if (!child && (minimized != wasMinimized || maximized != wasMaximized) &&
         rec->widget != nullptr && AfxHasWindowManager())
         return AskWindowManager(hWnd, minimized, maximized, activate, wasVisible);
+    if (minimized != wasMinimized)
+        rec->restoreMaximized = minimized && wasMaximized;
     rec->minimized = minimized;
     rec->maximized = maximized;
     // Leaving the normal state remembers the rectangle that restoring brings back.

@@ -123,19 +123,20 @@ public:
 };
 
 // The main window in each state it may be in when a later instance signals: the message is
-// posted to it, a minimised window is restored first, a maximised one stays as it is, and it
-// comes to the foreground.
+// posted to it, a minimised window is restored first (to maximised when it was minimised from
+// there), a maximised one stays as it is, and it comes to the foreground.
 struct ShowCase
 {
     const char* name;
-    int show;
+    std::vector<int> shows;
     bool maximisedAfter;
 };
 
 const ShowCase kShowCases[] = {
-    {"Normal", SW_SHOWNORMAL, false},
-    {"Minimised", SW_MINIMIZE, false},
-    {"Maximised", SW_MAXIMIZE, true},
+    {"Normal", {SW_SHOWNORMAL}, false},
+    {"Minimised", {SW_MINIMIZE}, false},
+    {"Maximised", {SW_MAXIMIZE}, true},
+    {"MinimisedFromMaximised", {SW_MAXIMIZE, SW_MINIMIZE}, true},
 };
 
 TEST(WinAppInstance, MessageReachesTheMainWindowRestoredAndInFront)
@@ -155,7 +156,8 @@ TEST(WinAppInstance, MessageReachesTheMainWindowRestoredAndInFront)
         ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), "Other",
                                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 200, 100, nullptr,
                                    nullptr));
-        main.ShowWindow(c.show);
+        for (const int show : c.shows)
+            main.ShowWindow(show);
         other.SetForegroundWindow();
         AfxPumpPendingMessages();
         ASSERT_EQ(::GetForegroundWindow(), other.m_hWnd);

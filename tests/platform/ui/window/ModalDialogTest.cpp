@@ -47,7 +47,8 @@ struct DialogKind
 {
     const char* name;
     std::function<int(HWND owner)> show;
-    bool readsFolders;    // starts Qt's file-information thread
+    bool readsFolders;      // starts Qt's file-information thread
+    int gone = IDCANCEL;    // the answer when its owner goes
 };
 
 void PrintTo(const DialogKind& kind, std::ostream* os)
@@ -66,6 +67,12 @@ int ShowFileDialog(HWND owner, const char* name, BOOL open)
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = "/";
     return AfxShowQtFileDialog(ofn, open);
+}
+
+// The Qt box.
+int ShowBox(HWND owner, UINT type)
+{
+    return QtServices()->MessageBox(owner, "Text", "Caption", type);
 }
 
 const DialogKind kDialogKinds[] = {
@@ -122,9 +129,18 @@ const DialogKind kDialogKinds[] = {
          return result;
      },
      true},
-    {"Box",
-     [](HWND owner) { return QtServices()->MessageBox(owner, "Text", "Caption", MB_OKCANCEL); },
-     false},
+    // Each button set of a box: the answer that changes nothing, never a first button such as
+    // Yes, the answer that clears a logger's memory.
+    {"BoxOk", [](HWND owner) { return ShowBox(owner, MB_OK); }, false, IDOK},
+    {"BoxOkCancel", [](HWND owner) { return ShowBox(owner, MB_OKCANCEL); }, false, IDCANCEL},
+    {"BoxAbortRetryIgnore", [](HWND owner) { return ShowBox(owner, MB_ABORTRETRYIGNORE); },
+     false, IDABORT},
+    {"BoxYesNoCancel", [](HWND owner) { return ShowBox(owner, MB_YESNOCANCEL); }, false,
+     IDCANCEL},
+    {"BoxYesNo", [](HWND owner) { return ShowBox(owner, MB_YESNO | MB_ICONQUESTION); }, false,
+     IDNO},
+    {"BoxRetryCancel", [](HWND owner) { return ShowBox(owner, MB_RETRYCANCEL); }, false,
+     IDCANCEL},
 };
 
 // How the owner goes while its dialog is up.
@@ -140,8 +156,9 @@ const OwnerFate kOwnerFates[] = {
 };
 
 // Each Qt dialog whose owner goes while it is up (closed, or destroyed under it) goes with it
-// and ends as Cancel; nothing of it is freed twice or read once freed. Stack dialogs were freed
-// by their parent and again as they went out of scope.
+// and ends as Cancel (a box: its answer that changes nothing); nothing of it is freed twice or
+// read once freed. Stack dialogs were freed by their parent and again as they went out of
+// scope.
 class QtModalDialog : public testing::TestWithParam<DialogKind>
 {
 };
@@ -182,7 +199,7 @@ TEST_P(QtModalDialog, EndsAsCancelWhenItsOwnerGoes)
         });
         rescue.start(5000);
 
-        EXPECT_EQ(kind.show(owner), IDCANCEL);
+        EXPECT_EQ(kind.show(owner), kind.gone);
         EXPECT_TRUE(ownedUp);
         EXPECT_EQ(depthUp, 1);
         EXPECT_FALSE(::IsWindow(owner));
@@ -228,6 +245,38 @@ TEST(ModalLoop, CloseHeldUntilTheOutermostLoopEnds)
     }
     AfxPumpPendingMessages();
     EXPECT_EQ(closes(), 1u);
+    if (::IsWindow(main))
+        ::DestroyWindow(main);
+}
+
+// Work that must not run under a modal loop waits as a close does: each message asked for
+// during the loops is posted once, in the order first asked for, with the close, when the
+// outermost has ended; with no loop running nothing is held.
+TEST(ModalLoop, MessagesHeldUntilTheOutermostLoopEnds)
+{
+    constexpr UINT kLater = WM_APP + 7;
+    CMessageRecorder recorder;
+    const HWND main = MakeOwner();
+    ASSERT_NE(main, nullptr);
+    recorder.Name(main, "main");
+    recorder.Watch({WM_CLOSE, kLater});
+    EXPECT_FALSE(AfxPostAfterModalLoops(main, kLater));
+    {
+        const CModalLoopScope outer;
+        EXPECT_TRUE(AfxPostAfterModalLoops(main, kLater));
+        {
+            const CModalLoopScope inner;
+            EXPECT_TRUE(AfxHoldCloseDuringModalLoop(main));
+            EXPECT_TRUE(AfxPostAfterModalLoops(main, kLater));
+        }
+        AfxPumpPendingMessages();
+        EXPECT_TRUE(recorder.Messages("main").empty());
+    }
+    AfxPumpPendingMessages();
+    const auto posted = recorder.Messages("main");
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].message, kLater);
+    EXPECT_EQ(posted[1].message, UINT{WM_CLOSE});
     if (::IsWindow(main))
         ::DestroyWindow(main);
 }
