@@ -244,6 +244,9 @@ std::span<const StringResource> ResourceStrings()
         {IDS_LESS_THAN_A_WEEK, "There is less than a week of data to display."},
         {IDS_LESS_THAN_A_MONTH, "There is less than a month of data to display."},
         {IDS_EXPORT_WRITE_ERROR, "Error writing to export file"},
+        {IDS_SAVE_AS_VIEW_CLOSED,
+         "%1 was not written: the analysis it was to hold was closed while its name was being "
+         "chosen. Show the analysis again and choose Save As."},
         {IDS_PARTIAL_SAVE_REFUSED,
          "Only a portion of the combined data is being viewed, and the program cannot save "
          "just a portion of the data - the entire combined data must be saved.\r\n\nNo "

@@ -1,6 +1,7 @@
 #include "views/graph/ViewGraph.h"
 
 #include "views/graph/DialogGraphTitle.h"
+#include "views/common/ViewSaveAs.h"
 
 #include "services/ApplicationServices.h"
 #include "services/RegistryHelper.h"
@@ -353,16 +354,14 @@ void CViewGraph::OnSaveAs()
                     "Data File (*.log)|*.log|Comma Separated Files (*.csv)|*.csv|"
                     "All Files (*.*)|*.*||",
                     this);
-    // The dialog's loop may run a close or a switch that ends the graph or its document: a
-    // graph or a document that went saves nothing.
+    // The dialog's loop may run a close or a switch that ends the graph or its document.
     const CGuardedPtr<CView> self(this);
     const CGuardedPtr<CLoggerDataDoc> doc(GetDocument());
-    if (dlg.DoModal() != IDOK || self.Get() == nullptr || doc.Get() == nullptr)
+    if (dlg.DoModal() != IDOK)
         return;
-    if (dlg.GetFileExt().CompareNoCase("csv") == 0)
-        ExportCSV(dlg.GetPathName());
-    else
-        doc->SaveToFile(dlg.GetPathName());
+    const CString path = dlg.GetPathName();
+    FinishViewSaveAs(doc.Get(), self.Get() != nullptr, path,
+                     dlg.GetFileExt().CompareNoCase("csv") == 0, [this, &path] { ExportCSV(path); });
 }
 
 void CViewGraph::ExportCSV(const CString& path)
