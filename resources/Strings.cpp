@@ -1,6 +1,7 @@
 #include "resources/Strings.h"
 
 #include "resources/resource.h"
+#include "platform/ui/framework/SaveReport.h"
 
 #include <vector>
 
@@ -396,6 +397,9 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FILE_NONE + 16,
          "%1 could not be written: the file is too large for the file system."},
         {AFX_IDP_FILE_NONE + 17, "%1 is a folder, not a file."},
+        {AFX_IDP_FILE_UNCONFIRMED,
+         "%1 was written, but the disk did not confirm that it stored it. %2\n\nThe file is in "
+         "place now, unless the computer loses power before the disk has stored it."},
         // The framework's data exchange.
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CException;
 class CLoggerDataDoc;
 
 // What a table's or a graph's Save As does once the user has named the file (`csv` when the
@@ -15,3 +16,8 @@ class CLoggerDataDoc;
 // document closed meanwhile saves nothing: its own close asked about its changes.
 void FinishViewSaveAs(CLoggerDataDoc* doc, BOOL viewLive, const CString& path, BOOL csv,
                       const std::function<void()>& exportCsv);
+
+// The box text of an export whose write failed with `e`: "Error writing to export file" and
+// the system's reason; for a file written but not confirmed by the disk
+// (CUnconfirmedFileException), that instead.
+CString ExportFailureText(const CException& e);

@@ -15,6 +15,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/graph/Graph.h"
 #include "platform/ui/framework/CmdUI.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/UiServices.h"
@@ -372,7 +374,9 @@ void CViewGraph::ExportCSV(const CString& path)
         text.LoadString(IDS_EXPORT_WRITE_ERROR);
         text += "\r\n";
         text += e.m_lOsError > 0 ? std::strerror(e.m_lOsError) : "Unknown error";
-        AfxMessageBox(text);
+        // The empty file is in place: not an error of writing.
+        const bool written = dynamic_cast<const CUnconfirmedFileException*>(&e) != nullptr;
+        AfxMessageBox(written ? AfxUnconfirmedSaveText(e) : text);
     };
     try {
         // Replaced whole, as every save: a failure leaves the file the user had.

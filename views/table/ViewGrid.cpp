@@ -160,13 +160,7 @@ void CViewGrid::ExportCSV(const CString& path)
 {
     BeginWaitCursor();
     CString message;
-    auto describe = [&message](CException& e) {
-        char reason[256] = "";
-        e.GetErrorMessage(reason, sizeof reason);
-        message.LoadString(IDS_EXPORT_WRITE_ERROR);
-        message += "\r\n";
-        message += reason;
-    };
+    auto describe = [&message](const CException& e) { message = ExportFailureText(e); };
     // Replaced whole: a failed or cancelled export leaves what the path held before.
     CReplacingStdioFile file;
     try {
