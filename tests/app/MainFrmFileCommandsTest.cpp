@@ -261,21 +261,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Dispatches what the program posts itself until it quits: FALSE when it does not.
-    static bool RunUntilQuit()
-    {
-        for (int round = 0; round < 100; ++round) {
-            MSG msg;
-            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT)
-                    return true;
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            }
-            AfxPumpPendingMessages();
-        }
-        return false;
-    }
     // Dispatches until the running import has reported its end.
     void WaitForImport()
     {
@@ -988,7 +973,7 @@ TEST_P(CloseInExport, WritesTheFileThenCloses)
 
     EXPECT_TRUE(::IsWindow(main)) << "closed under the export";
     EXPECT_EQ(ReadFileBytes(closing), expected);
-    EXPECT_TRUE(RunUntilQuit());
+    EXPECT_TRUE(DispatchUntilQuit());
     EXPECT_FALSE(::IsWindow(main));
     // Told as the export without a close was, and nothing more.
     const std::vector<std::string> all = BoxTexts();
@@ -1464,7 +1449,7 @@ TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
     EXPECT_TRUE(BoxTexts().empty()) << "asked while the dialog was up";
 
     // The held close comes back now, once, and ends the program.
-    EXPECT_TRUE(RunUntilQuit());
+    EXPECT_TRUE(DispatchUntilQuit());
     EXPECT_FALSE(::IsWindow(main));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Save changes to a.log?"});
 }
