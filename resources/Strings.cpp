@@ -1,6 +1,7 @@
 #include "resources/Strings.h"
 
 #include "resources/resource.h"
+#include "platform/ui/framework/SaveReport.h"
 
 #include <vector>
 
@@ -245,6 +246,9 @@ std::span<const StringResource> ResourceStrings()
         {IDS_LESS_THAN_A_WEEK, "There is less than a week of data to display."},
         {IDS_LESS_THAN_A_MONTH, "There is less than a month of data to display."},
         {IDS_EXPORT_WRITE_ERROR, "Error writing to export file"},
+        {IDS_SAVE_AS_VIEW_CLOSED,
+         "%1 was not written: the analysis it was to hold was closed while its name was being "
+         "chosen. Show the analysis again and choose Save As."},
         {IDS_PARTIAL_SAVE_REFUSED,
          "Only a portion of the combined data is being viewed, and the program cannot save "
          "just a portion of the data - the entire combined data must be saved.\r\n\nNo "
@@ -394,6 +398,9 @@ std::span<const StringResource> ResourceStrings()
         {AFX_IDP_FILE_NONE + 16,
          "%1 could not be written: the file is too large for the file system."},
         {AFX_IDP_FILE_NONE + 17, "%1 is a folder, not a file."},
+        {AFX_IDP_FILE_UNCONFIRMED,
+         "%1 was written, but the disk did not confirm that it stored it. %2\n\nThe file is in "
+         "place now, unless the computer loses power before the disk has stored it."},
         // The framework's data exchange.
         {AFX_IDP_PARSE_INT, "Please enter an integer."},
         {AFX_IDP_PARSE_REAL, "Please enter a number."},

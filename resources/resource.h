@@ -89,6 +89,9 @@
 #define IDS_DATA_ERRORS_NOT_WRITTEN     9015
 // Ours: a save of the settings store failed (the settings folder).
 #define IDS_SETTINGS_NOT_SAVED          9016
+// Ours: a view's Save As whose view was closed or replaced under its file dialog (the name
+// chosen): the export it was to write cannot be made.
+#define IDS_SAVE_AS_VIEW_CLOSED         9031
 
 // CSV import and export of transition data: the header labels, the progress titles and the
 // import's messages.

@@ -284,8 +284,10 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath, CFileE
 }
 
 bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
-                     std::string_view bytes, CFileException* error)
+                     std::string_view bytes, CFileException* error, bool* unconfirmed)
 {
+    if (unconfirmed != nullptr)
+        *unconfirmed = false;
     IFileSystemCalls& calls = FileSystemCalls();
     bool ok = WriteAll(fd, bytes) && calls.Sync(fd) == 0;
     int failure = ok ? 0 : errno;
@@ -305,10 +307,13 @@ bool CommitTemporary(int fd, const std::string& tempPath, const std::string& pat
         return false;
     }
     // The file is in place; the rename lasts only once the folder is on the disk. An error of
-    // that sync is told as a failure: see ReplaceFileContents.
+    // that sync is told as a failure, of a file written but not confirmed: see
+    // ReplaceFileContents.
     if (SyncFolderOf(path) != 0) {
         failure = errno;
         Describe(error, CFileException::ErrnoToException(failure), failure, path);
+        if (unconfirmed != nullptr)
+            *unconfirmed = true;
         return false;
     }
     return true;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/core/FileException.h"
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-class CFileException;
 
 // The system calls a whole-file save makes, behind one seam: `CFile` and every save that
 // replaces a file go through it, so a test can make any step fail (a full disk, an I/O error,
@@ -39,6 +39,14 @@ public:
     virtual int SyncFolder(const char* folder);
 };
 
+// The failure of a save whose new file took the old one's place before the disk failed to
+// confirm its folder: written, not confirmed. The cause and error say what the disk reported.
+class CUnconfirmedFileException final : public CFileException
+{
+public:
+    using CFileException::CFileException;
+};
+
 // The calls in use: the system's unless a test installed others.
 IFileSystemCalls& FileSystemCalls();
 
@@ -66,7 +74,8 @@ int CheckReplaceable(const std::string& path, mode_t& mode);
 // A folder sync that fails with an error of the disk (EIO, ENOSPC ...) fails the save too,
 // although the new file is already in place: its name may not survive a power cut, so the
 // caller keeps treating the save as not done (a document stays modified and is saved again)
-// rather than promise what the disk may lose. A folder the system does not let the process
+// rather than promise what the disk may lose; the user hears that the file was written but
+// not confirmed (CommitTemporary says when). A folder the system does not let the process
 // open or sync is synced as far as the system allows (SyncFolderOf).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes,
                          CFileException* error = nullptr);
@@ -91,11 +100,14 @@ bool ReadFileContents(const std::string& path, std::string& bytes,
 // over `path`, then synchronises the folder; on failure the temporary is removed and errno is
 // the failing step's error. Both fill `error` (when given) as ReplaceFileContents does: a
 // temporary the folder refuses is the folder's fault (folderRefusesNewFiles), a read-only file
-// is access denied. DiscardTemporary closes and removes an unfinished one.
+// is access denied. A failure of the folder's sync after the rename sets `unconfirmed` (when
+// given): the new file is in place, written but not confirmed; any other failure clears it.
+// DiscardTemporary closes and removes an unfinished one.
 int CreateTemporaryBeside(const std::string& path, std::string& tempPath,
                           CFileException* error = nullptr);
 bool CommitTemporary(int fd, const std::string& tempPath, const std::string& path,
-                     std::string_view bytes, CFileException* error = nullptr);
+                     std::string_view bytes, CFileException* error = nullptr,
+                     bool* unconfirmed = nullptr);
 void DiscardTemporary(int fd, const std::string& tempPath);
 // The temporary alone, for a save that checked `path` itself (CheckReplaceable) and has its
 // permissions in `mode`: its descriptor, or -1 with errno set.

@@ -69,12 +69,16 @@ void CReplacingStdioFile::Close()
         DiscardTemporary(fd, m_tempPath);
         CFileException::ThrowErrno(error, path);
     }
-    const bool committed =
-        CommitTemporary(fd, m_tempPath, path.str(), std::string_view(m_buffer, m_size));
+    bool unconfirmed = false;
+    const bool committed = CommitTemporary(
+        fd, m_tempPath, path.str(), std::string_view(m_buffer, m_size), nullptr, &unconfirmed);
     const int error = errno;
     FreeBuffer();
-    if (!committed)
-        CFileException::ThrowErrno(error, path);
+    if (committed)
+        return;
+    if (unconfirmed)
+        throw new CUnconfirmedFileException(CFileException::ErrnoToException(error), error, path);
+    CFileException::ThrowErrno(error, path);
 }
 
 void CReplacingStdioFile::Abort()

@@ -21,7 +21,8 @@ public:
     // unless typeBinary. Other modes fail with EINVAL; a folder in the file's place with EISDIR.
     BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
     // Puts the written bytes in the file's place; throws CFileException naming the file when a
-    // step fails (the old file then stays).
+    // step fails (the old file then stays). A failed sync of the folder after the rename
+    // throws CUnconfirmedFileException: the new file is in place, not confirmed.
     void Close() override;
     // Gives the save up: the old file stays.
     void Abort() override;

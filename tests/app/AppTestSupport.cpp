@@ -123,6 +123,11 @@ bool CloseMainWindow(CWinApp& app)
 {
     if (app.m_pMainWnd != nullptr && app.m_pMainWnd->m_hWnd != nullptr)
         app.m_pMainWnd->SendMessage(WM_CLOSE);
+    return DispatchUntilQuit();
+}
+
+bool DispatchUntilQuit()
+{
     for (int round = 0; round < 1000; ++round) {
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -112,6 +112,9 @@ private:
 // Closes the main window as the user would and dispatches until the loop's quit message;
 // FALSE when no quit came within the pumping bound.
 bool CloseMainWindow(CWinApp& app);
+// Dispatches what is posted until the loop's quit message; FALSE when none came within the
+// pumping bound.
+bool DispatchUntilQuit();
 // The bytes of a file, or nullopt when it cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // Writes a data file of no records at path: what a test needs to have a document open. (An

@@ -894,6 +894,103 @@ TEST_F(ExportFaults, EveryFaultLeavesTheOldFileAndTellsIt)
     ExpectEveryFaultLeavesTheOldFile(calls, save);
 }
 
+// ---- A close waiting for a confirmed export ----
+
+// A close of the program (the close probe's, a later start's) waiting when an export the user
+// confirmed starts to pump: the export writes its whole file, then the program closes. The
+// scripted file dialog runs no loop, so the close waits in the queue for the export's first
+// pump, as one the Save As dialog held and posted as it ended does. Taken as a Cancel there,
+// it ended the program with no file and no word.
+struct CloseInExportCase
+{
+    const char* name;
+    int analysis;    // the table saved as ".csv"; 0: File > Export Data Files
+};
+
+void PrintTo(const CloseInExportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const CloseInExportCase kCloseInExportCases[] = {
+    {"TransitionTable", ID_ANALYSIS_TRANSITIONS},
+    {"TimeSeriesTable", ID_ANALYSIS_TS_DATA},
+    {"LoadProfileTable", ID_ANALYSIS_LP_DATA},
+    {"ExportCommand", 0},
+};
+
+class CloseInExport : public FileCommands, public testing::WithParamInterface<CloseInExportCase>
+{
+protected:
+    // Runs the export, a table's to `csv` in the test's folder, and returns the file written
+    // (the command writes a.csv beside a.log).
+    std::string Export(const std::string& csv)
+    {
+        if (GetParam().analysis == 0) {
+            std::filesystem::remove(Path("a.csv"));
+            AnswerFile(IDOK, {"@a.log"});
+            m_frame->SendMessage(WM_COMMAND, ID_EXPORT_DATA_FILES);
+            return Path("a.csv");
+        }
+        AnswerFile(IDOK, {"@" + csv});
+        m_frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+        return Path(csv);
+    }
+};
+
+TEST_P(CloseInExport, WritesTheFileThenCloses)
+{
+    const CloseInExportCase& c = GetParam();
+    {
+        const std::vector<BYTE> bytes = A123LogBytes();
+        std::ofstream out(Path("a.log"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    if (c.analysis != 0) {
+        AnswerFile(IDOK, {"@a.log"});
+        Command(ID_FILE_OPEN);
+        Command(static_cast<UINT>(c.analysis));
+        auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());
+        ASSERT_NE(child, nullptr);
+        ASSERT_EQ(child->GetCurrentAnalysis(), c.analysis);
+    }
+    // The same export without a close: what the file holds and what the user is told.
+    const std::size_t before = BoxTexts().size();
+    const std::string plain = Export("plain.csv");
+    AfxPumpPendingMessages();
+    const std::optional<std::string> expected = ReadFileBytes(plain);
+    ASSERT_TRUE(expected.has_value());
+    ASSERT_EQ(expected->rfind("Serial Number: A123", 0), 0u);
+    std::vector<std::string> expectedTold = BoxTexts();
+    expectedTold.erase(expectedTold.begin(),
+                       expectedTold.begin() + static_cast<std::ptrdiff_t>(before));
+    for (std::string& text : expectedTold) {
+        if (const std::size_t at = text.find("plain.csv"); at != std::string::npos)
+            text.replace(at, 9, "closing.csv");
+    }
+    const std::size_t plainEnd = BoxTexts().size();
+    const HWND main = m_frame->GetSafeHwnd();
+
+    CInstanceMessage close;
+    close.message = WM_CLOSE;
+    m_app.OnInstanceMessage(close);
+    const std::string closing = Export("closing.csv");
+
+    EXPECT_TRUE(::IsWindow(main)) << "closed under the export";
+    EXPECT_EQ(ReadFileBytes(closing), expected);
+    EXPECT_TRUE(DispatchUntilQuit());
+    EXPECT_FALSE(::IsWindow(main));
+    // Told as the export without a close was, and nothing more.
+    const std::vector<std::string> all = BoxTexts();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(plainEnd),
+                                       all.end()),
+              expectedTold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseInExport, testing::ValuesIn(kCloseInExportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Import: the file choices ----
 
 constexpr const char* kNotALog = "The file specified is not a data (.log) file.\n\nContinue?";
@@ -1364,17 +1461,7 @@ TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
     EXPECT_TRUE(BoxTexts().empty()) << "asked while the dialog was up";
 
     // The held close comes back now, once, and ends the program.
-    bool quit = false;
-    for (int round = 0; round < 100 && !quit; ++round) {
-        MSG msg;
-        while (!quit && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            quit = msg.message == WM_QUIT;
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-        AfxPumpPendingMessages();
-    }
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(DispatchUntilQuit());
     EXPECT_FALSE(::IsWindow(main));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Save changes to a.log?"});
 }

@@ -96,6 +96,13 @@ public:
         EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
         EXPECT_TRUE(m_document->IsModified());
     }
+    void ExpectUnconfirmedTold(int error) override
+    {
+        // The file is in place; the document stays modified all the same, to be saved again.
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+        EXPECT_TRUE(m_document->IsModified());
+    }
 
 private:
     const CTempDir& m_dir;

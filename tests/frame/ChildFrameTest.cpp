@@ -1788,6 +1788,71 @@ TEST_F(ChildFrame, SaveAsWithACloseWaitingWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// Save As of a table or a graph whose view goes under the file dialog: two analysis switches
+// waiting run in the dialog's loop, away and back, and the view the command came from is
+// replaced by another of its kind. The data file is the document's and is saved all the same;
+// the CSV was the view's, and the user hears that it was not written. Before, neither wrote
+// anything and nothing was said.
+struct ViewGoneSaveAsCase
+{
+    const char* name;
+    int analysis;
+    const char* file;
+    bool written;
+};
+
+void PrintTo(const ViewGoneSaveAsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ViewGoneSaveAsCase kViewGoneSaveAsCases[] = {
+    {"TableCsv", ID_ANALYSIS_TS_DATA, "copy.csv", false},
+    {"TableLog", ID_ANALYSIS_TS_DATA, "copy.log", true},
+    {"GraphCsv", ID_ANALYSIS_TS_GRAPH, "copy.csv", false},
+    {"GraphLog", ID_ANALYSIS_TS_GRAPH, "copy.log", true},
+};
+
+class ChildFrameViewGoneSaveAs : public ChildFrame,
+                                 public testing::WithParamInterface<ViewGoneSaveAsCase> {};
+
+TEST_P(ChildFrameViewGoneSaveAs, SavesTheDataFileOrSaysWhyNot)
+{
+    const ViewGoneSaveAsCase& c = GetParam();
+    SaveDefaults(Defaults{c.analysis});
+    CChildFrame* frame = OpenSingle();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+    const CGuardedPtr<CWnd> view(RightPane(frame));
+    CTempDir dir;
+    const std::string path = dir.File(c.file);
+    m_ui.AnswerFile({IDOK, {CString(path.c_str())}});
+    m_ui.RunNestedLoop(true);
+
+    frame->PostMessage(UM_SELECT_ANALYSIS, ID_ANALYSIS_SUMMARY, 0);
+    frame->PostMessage(UM_SELECT_ANALYSIS, static_cast<WPARAM>(c.analysis), 0);
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+    AfxPumpPendingMessages();
+
+    ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(view.Get(), nullptr) << "the view was not replaced under the dialog";
+    EXPECT_EQ(frame->GetCurrentAnalysis(), c.analysis);
+    EXPECT_EQ(std::filesystem::exists(path), c.written);
+    if (c.written) {
+        EXPECT_TRUE(m_ui.Shown().empty());
+        EXPECT_EQ(m_docs.back()->GetPathName(), CString(path.c_str()));
+        return;
+    }
+    ASSERT_EQ(m_ui.Shown().size(), 1u);
+    EXPECT_EQ(m_ui.Shown()[0].text,
+              CString(path.c_str()) +
+                  " was not written: the analysis it was to hold was closed while its name was "
+                  "being chosen. Show the analysis again and choose Save As.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildFrameViewGoneSaveAs, testing::ValuesIn(kViewGoneSaveAsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Delete in the transition table asks its question from the loop's filter step. A close or an
 // analysis switch waiting then runs in the question's loop and ends the table: the answer
 // deletes no record, and the table is freed once the filter returns.

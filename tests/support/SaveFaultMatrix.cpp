@@ -133,7 +133,7 @@ void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save
             const std::optional<std::string> now = ReadWholeFile(save.Target());
             EXPECT_TRUE(now.has_value());
             EXPECT_NE(now, save.OldBytes());
-            save.ExpectFailureTold(points[point], fault.error);
+            save.ExpectUnconfirmedTold(fault.error);
         }
     }
 
@@ -178,4 +178,12 @@ std::string FileErrorText(int error, const std::string& path)
     char text[512] = "";
     cause.GetErrorMessage(text, sizeof text);
     return text;
+}
+
+std::string UnconfirmedText(int error, const std::string& path)
+{
+    return path + " was written, but the disk did not confirm that it stored it. " +
+           FileErrorText(error, path) +
+           "\n\nThe file is in place now, unless the computer loses power before the disk has "
+           "stored it.";
 }

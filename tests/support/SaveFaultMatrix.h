@@ -35,6 +35,13 @@ public:
     virtual void ExpectSaved() = 0;
     // After a failed run, `call` having failed with `error`.
     virtual void ExpectFailureTold(EFileCall call, int error) = 0;
+    // After a run whose new file is in place but whose folder's sync failed with `error` (an
+    // error of the disk). A save that tells the user says the file was written but not
+    // confirmed (UnconfirmedText); by default as ExpectFailureTold has it.
+    virtual void ExpectUnconfirmedTold(int error)
+    {
+        ExpectFailureTold(EFileCall::SyncFolder, error);
+    }
     // After a run refused because the old file is read-only. It tells what a stat of the file
     // failing with EACCES tells: access to the file is denied.
     virtual void ExpectReadOnlyRefused() { ExpectFailureTold(EFileCall::Stat, EACCES); }
@@ -46,8 +53,8 @@ public:
 // read-only. Every fault must leave the old file byte for byte and no temporary, and be told,
 // unless the save goes on after it (CSave::GoesOnAfter). A fault of the folder's sync after the
 // rename is told too, the new file being in place, unless it is a refusal the system gives for
-// a folder it cannot sync (EACCES, EINVAL, ENOTSUP, EROFS): then the save holds, untold. A
-// read-only file is refused and told.
+// a folder it cannot sync (EACCES, EINVAL, ENOTSUP, EROFS): then the save holds, untold
+// (CSave::ExpectUnconfirmedTold). A read-only file is refused and told.
 void ExpectEveryFaultLeavesTheOldFile(CFaultyFileSystemCalls& calls, CSave& save);
 
 // Test helpers the saves share.
@@ -59,3 +66,6 @@ std::string FileErrorText(int error, const std::string& path);
 // The same for a fault at `call`: a temporary the folder refuses says the folder takes no new
 // files, whatever the file itself allows.
 std::string FileErrorText(EFileCall call, int error, const std::string& path);
+// What a save tells when its new file at `path` is in place but the folder's sync failed with
+// `error`: written, not confirmed, and why.
+std::string UnconfirmedText(int error, const std::string& path);

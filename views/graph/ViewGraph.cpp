@@ -1,6 +1,7 @@
 #include "views/graph/ViewGraph.h"
 
 #include "views/graph/DialogGraphTitle.h"
+#include "views/common/ViewSaveAs.h"
 
 #include "services/ApplicationServices.h"
 #include "services/RegistryHelper.h"
@@ -14,6 +15,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/graph/Graph.h"
 #include "platform/ui/framework/CmdUI.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Menu.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/printing/PrintInfo.h"
 #include "platform/ui/window/UiServices.h"
@@ -353,16 +356,14 @@ void CViewGraph::OnSaveAs()
                     "Data File (*.log)|*.log|Comma Separated Files (*.csv)|*.csv|"
                     "All Files (*.*)|*.*||",
                     this);
-    // The dialog's loop may run a close or a switch that ends the graph or its document: a
-    // graph or a document that went saves nothing.
+    // The dialog's loop may run a close or a switch that ends the graph or its document.
     const CGuardedPtr<CView> self(this);
     const CGuardedPtr<CLoggerDataDoc> doc(GetDocument());
-    if (dlg.DoModal() != IDOK || self.Get() == nullptr || doc.Get() == nullptr)
+    if (dlg.DoModal() != IDOK)
         return;
-    if (dlg.GetFileExt().CompareNoCase("csv") == 0)
-        ExportCSV(dlg.GetPathName());
-    else
-        doc->SaveToFile(dlg.GetPathName());
+    const CString path = dlg.GetPathName();
+    FinishViewSaveAs(doc.Get(), self.Get() != nullptr, path,
+                     dlg.GetFileExt().CompareNoCase("csv") == 0, [this, &path] { ExportCSV(path); });
 }
 
 void CViewGraph::ExportCSV(const CString& path)
@@ -373,7 +374,9 @@ void CViewGraph::ExportCSV(const CString& path)
         text.LoadString(IDS_EXPORT_WRITE_ERROR);
         text += "\r\n";
         text += e.m_lOsError > 0 ? std::strerror(e.m_lOsError) : "Unknown error";
-        AfxMessageBox(text);
+        // The empty file is in place: not an error of writing.
+        const bool written = dynamic_cast<const CUnconfirmedFileException*>(&e) != nullptr;
+        AfxMessageBox(written ? AfxUnconfirmedSaveText(e) : text);
     };
     try {
         // Replaced whole, as every save: a failure leaves the file the user had.

@@ -11,6 +11,7 @@
 #include "platform/core/StdioFile.h"
 #include "platform/ui/framework/CmdTarget.h"
 #include "platform/ui/framework/GuardedPtr.h"
+#include "platform/ui/window/ModalLoop.h"
 
 BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const CString& path,
                        UINT captionId, int headerCommas, int rows,
@@ -21,6 +22,9 @@ BOOL WriteDataTableCSV(CLoggerDataDoc* doc, CWnd* view, CStdioFile& file, const 
     const CHandlerScope held(doc);
     const CGuardedPtr<CLoggerDataDoc> liveDoc(doc);
     const CGuardedPtr<CWnd> liveView(view);
+    // The export runs a loop of its own, as a box does: a close of the program waits for it
+    // (see ExportTransitionDataCSV).
+    const CModalLoopScope loop;
     const auto ended = [&] { return liveDoc.Get() == nullptr || liveView.Get() == nullptr; };
     CDialogProgress progress(captionId, path, view);
     // Without its window the export still runs, only unseen and not cancellable.

@@ -13,6 +13,7 @@
 #include "platform/ui/framework/CmdTarget.h"
 #include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "resources/resource.h"
 
 #include <cstdint>
@@ -110,6 +111,11 @@ BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
     // closed one ends the export as a cancel does.
     const CHandlerScope held(doc);
     const CGuardedPtr<CLoggerDataDoc> live(doc);
+    // The user confirmed this write: the program's close waits for it as it waits for a box.
+    // Before, a close held by the Save As dialog and posted as it ended ran in the first pump
+    // below, closed the document and dropped the export unseen. The close comes back when the
+    // export has ended; a box telling of its failure holds it in turn.
+    const CModalLoopScope loop;
     CDialogProgress progress(IDS_EXPORT_TRANSITION_DATA, path);
     // Without its window the export still runs, only unseen and not cancellable.
     if (showProgress && !progress.Create(IDD_PROGRESS))

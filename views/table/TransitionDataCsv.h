@@ -16,8 +16,9 @@ class CStdioFile;
 // record or 0. Only records the import can read back as they are go out: an invalid record
 // (one a cut-short file never delivered) and one whose time lies before 1970 are left out.
 // With showProgress a progress window ("Export Transition Data", the path as its text) shows
-// the percentage and can cancel. FALSE when the user cancelled (the caller then drops the file
-// unwritten), else TRUE.
+// the percentage and can cancel. A close of the program asked for meanwhile waits until this
+// returns, as it waits for a box. FALSE when the user cancelled or the document was closed (the
+// caller then drops the file unwritten), else TRUE.
 BOOL ExportTransitionDataCSV(CLoggerDataDoc* doc, int member, CStdioFile& file,
                              const CString& path, BOOL showProgress);
 

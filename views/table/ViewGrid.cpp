@@ -1,5 +1,7 @@
 #include "views/table/ViewGrid.h"
 
+#include "views/common/ViewSaveAs.h"
+
 #include "services/UserMessages.h"
 #include "data/LoggerDataDoc.h"
 #include "data/StatusCode.h"
@@ -139,16 +141,14 @@ void CViewGrid::SaveAs()
         : "Data File (*.log)|*.log|All Files (*.*)|*.*||";
     CFileDialog dlg(FALSE, "log", name, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
                     filter, this);
-    // The dialog's loop may run a close or a switch that ends the table or its document: a
-    // table or a document that went saves nothing.
+    // The dialog's loop may run a close or a switch that ends the table or its document.
     const CGuardedPtr<CView> self(this);
     const CGuardedPtr<CLoggerDataDoc> held(doc);
-    if (dlg.DoModal() != IDOK || self.Get() == nullptr || (doc = held.Get()) == nullptr)
+    if (dlg.DoModal() != IDOK)
         return;
-    if (dlg.GetFileExt().CompareNoCase("csv") == 0)
-        ExportCSV(dlg.GetPathName());
-    else
-        doc->SaveToFile(dlg.GetPathName());
+    const CString path = dlg.GetPathName();
+    FinishViewSaveAs(held.Get(), self.Get() != nullptr, path,
+                     dlg.GetFileExt().CompareNoCase("csv") == 0, [this, &path] { ExportCSV(path); });
 }
 
 BOOL CViewGrid::WriteCSV(CStdioFile&, const CString&)
@@ -160,13 +160,7 @@ void CViewGrid::ExportCSV(const CString& path)
 {
     BeginWaitCursor();
     CString message;
-    auto describe = [&message](CException& e) {
-        char reason[256] = "";
-        e.GetErrorMessage(reason, sizeof reason);
-        message.LoadString(IDS_EXPORT_WRITE_ERROR);
-        message += "\r\n";
-        message += reason;
-    };
+    auto describe = [&message](const CException& e) { message = ExportFailureText(e); };
     // Replaced whole: a failed or cancelled export leaves what the path held before.
     CReplacingStdioFile file;
     try {

@@ -8,6 +8,7 @@
 #include "platform/core/MemFile.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/GuardedPtr.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/framework/FrameWnd.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/UiServices.h"
@@ -285,12 +286,19 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
     }
     const auto length = static_cast<std::size_t>(memory.GetLength());
     const std::unique_ptr<BYTE, decltype(&std::free)> bytes(memory.Detach(), &std::free);
+    bool unconfirmed = false;
     const bool saved = CommitTemporary(
         fd, tempPath, lpszPathName,
-        std::string_view(reinterpret_cast<const char*>(bytes.get()), length), &fe);
+        std::string_view(reinterpret_cast<const char*>(bytes.get()), length), &fe, &unconfirmed);
     EndWaitCursor();
     // A failed folder sync leaves the file in place, but the document stays modified: it is
-    // saved again rather than taken as kept when it may not be.
+    // saved again rather than taken as kept when it may not be. The user hears that it was
+    // written but not confirmed.
+    if (!saved && unconfirmed) {
+        CUnconfirmedFileException written(fe.m_cause, fe.m_lOsError, fe.m_strFileName);
+        ReportSaveLoadException(lpszPathName, &written, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
     if (!saved) {
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -324,7 +332,10 @@ void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL
             if (fe->m_strFileName.IsEmpty())
                 fe->m_strFileName = lpszPathName;
             const int cause = fe->m_cause;
-            if (cause >= CFileException::none && cause <= CFileException::isFolder)
+            // The file is in place: the text of a failed save read as if nothing was written.
+            if (dynamic_cast<CUnconfirmedFileException*>(fe) != nullptr)
+                prompt = AfxUnconfirmedSaveText(*fe);
+            else if (cause >= CFileException::none && cause <= CFileException::isFolder)
                 AfxFormatString1(prompt, AFX_IDP_FILE_NONE + static_cast<UINT>(cause),
                                  fe->m_strFileName);
         }

@@ -1,5 +1,6 @@
 #include "platform/core/ReplacingStdioFile.h"
 
+#include "platform/core/FileSystemCalls.h"
 #include "tests/support/SaveFaultMatrix.h"
 #include "tests/support/TempDir.h"
 
@@ -151,25 +152,37 @@ TEST_F(ReplacingStdioFile, ReadOnlyFileIsRefusedAtOpen)
 }
 
 // A file the file system (or the process's size limit) cannot let grow is no full disk: the
-// user would have freed space for nothing.
+// user would have freed space for nothing. A folder whose sync fails after the rename leaves
+// the new file in place, and the exception says so: written, not confirmed.
 TEST_F(ReplacingStdioFile, WriteFailuresAtCloseTellTheirCause)
 {
     struct Case
     {
+        EFileCall call;
         int error;
         int cause;
         std::string text;
+        bool unconfirmed;
+        const char* after;
     };
     const Case cases[] = {
-        {ENOSPC, CFileException::diskFull, "Disk full while accessing " + m_path + "."},
-        {EDQUOT, CFileException::diskFull, "Disk full while accessing " + m_path + "."},
-        {EFBIG, CFileException::fileTooLarge,
-         m_path + " could not be written: the file is too large for the file system."},
+        {EFileCall::Write, ENOSPC, CFileException::diskFull,
+         "Disk full while accessing " + m_path + ".", false, "old\r\n"},
+        {EFileCall::Write, EDQUOT, CFileException::diskFull,
+         "Disk full while accessing " + m_path + ".", false, "old\r\n"},
+        {EFileCall::Write, EFBIG, CFileException::fileTooLarge,
+         m_path + " could not be written: the file is too large for the file system.", false,
+         "old\r\n"},
+        {EFileCall::Sync, EIO, CFileException::hardIO,
+         "A hardware I/O error was reported while accessing " + m_path + ".", false,
+         "old\r\n"},
+        {EFileCall::SyncFolder, EIO, CFileException::hardIO,
+         "A hardware I/O error was reported while accessing " + m_path + ".", true, "new\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::strerror(c.error));
+        SCOPED_TRACE(testing::Message() << FileCallName(c.call) << ", " << std::strerror(c.error));
         CFaultyFileSystemCalls calls;
-        calls.FailNth(EFileCall::Write, 0, c.error);
+        calls.FailNth(c.call, 0, c.error);
         CReplacingStdioFile file;
         ASSERT_TRUE(file.Open(m_path.c_str(), CFile::modeCreate | CFile::modeWrite));
         file.WriteString("new\n");
@@ -184,8 +197,9 @@ TEST_F(ReplacingStdioFile, WriteFailuresAtCloseTellTheirCause)
         char text[512] = "";
         ASSERT_TRUE(thrown->GetErrorMessage(text, sizeof text));
         EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(dynamic_cast<CUnconfirmedFileException*>(thrown) != nullptr, c.unconfirmed);
         thrown->Delete();
-        EXPECT_EQ(ReadWholeFile(m_path), "old\r\n");
+        EXPECT_EQ(ReadWholeFile(m_path), c.after);
     }
 }
 

@@ -40,6 +40,13 @@ void CViewExportSave::ExpectFailureTold(EFileCall, int error)
               CString("Error writing to export file\r\n") + ErrorText(error));
 }
 
+void CViewExportSave::ExpectUnconfirmedTold(int error)
+{
+    // The export is in place: no "Error writing", only that the disk did not confirm it.
+    ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+    EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+}
+
 CString CViewExportSave::ErrorText(int error) const
 {
     return FileErrorText(error, Target()).c_str();

@@ -23,6 +23,7 @@ public:
     bool Run() override;
     void ExpectSaved() override;
     void ExpectFailureTold(EFileCall call, int error) override;
+    void ExpectUnconfirmedTold(int error) override;
 
 protected:
     // What follows "Error writing to export file" in the message: the file error as a save
