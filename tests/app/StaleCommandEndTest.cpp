@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <ostream>
@@ -23,9 +24,10 @@
 
 namespace {
 
-// Counts the status dialogs made; every one but the first `kept` is closed once it shows the
-// status (Close during its read would report the stopped read), as a user would close a window
-// that came up over the one being worked in. Close runs from the dialog script's polls.
+// Counts the status dialogs made, and those made while another dialog was still open (over
+// it); every one but the first `kept` is closed once it shows the status (Close during its
+// read would report the stopped read), as a user would close a window that came up over the
+// one being worked in. Close runs from the dialog script's polls.
 class CStatusDialogWatch
 {
 public:
@@ -45,6 +47,8 @@ public:
     CStatusDialogWatch& operator=(const CStatusDialogWatch&) = delete;
 
     int made = 0;
+    int over = 0;
+    int closed = 0;
 
 private:
     void CloseShown()
@@ -54,6 +58,7 @@ private:
                 !CDialogScript::ItemText(hDlg, IDC_LOGGER_SERIAL_NUMBER).IsEmpty()) {
                 ::PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
                 hDlg = nullptr;
+                ++closed;
             }
         }
     }
@@ -65,22 +70,32 @@ private:
             return;
         if (self->m_previous != nullptr)
             self->m_previous(hDlg, nIDTemplate);
-        if (nIDTemplate == IDD_LOGGER_STATUS && ++self->made > self->m_kept)
-            self->m_toClose.push_back(hDlg);
+        if (nIDTemplate == IDD_LOGGER_STATUS) {
+            self->over += std::any_of(self->m_open.begin(), self->m_open.end(),
+                                      [hDlg](HWND open) {
+                                          return open != hDlg && ::IsWindow(open) != FALSE;
+                                      });
+            if (++self->made > self->m_kept)
+                self->m_toClose.push_back(hDlg);
+        }
+        self->m_open.push_back(hDlg);
     }
 
     static inline CStatusDialogWatch* s_current = nullptr;
     CDialogScript& m_script;
     int m_kept;
     std::vector<HWND> m_toClose;
+    std::vector<HWND> m_open;
     AfxInitDialogHook m_previous;
 };
 
-// The end left queued: Synchronize Time's, or that of Quick Setup's clear.
+// What is left queued for the frame: Synchronize Time's end, that of Quick Setup's clear, or
+// the status display a finished description write asks for.
 enum class Source
 {
     Clock,
     QuickSetupClear,
+    StatusDisplay,
 };
 
 // What the user does in the next command's dialog.
@@ -134,6 +149,10 @@ protected:
     // and leaves it there.
     void QueueEndOf(Source source)
     {
+        if (source == Source::StatusDisplay) {
+            m_rig.frame->PostMessage(WM_COMMAND, ID_DISPLAY_LOGGER_STATUS);
+            return;
+        }
         if (source == Source::Clock) {
             m_rig.ui.Answer(IDYES);
             m_rig.Command(ID_SYNCHRONIZE_TIME);
@@ -163,7 +182,7 @@ protected:
         m_rig.ClearReceived();
     }
 
-    void Script(CDialogScript& script, Play play)
+    void Script(CDialogScript& script, Play play, const CStatusDialogWatch& watch)
     {
         const auto press = [&script](UINT dialog, UINT button,
                                      std::function<bool(HWND)> ready) {
@@ -179,8 +198,11 @@ protected:
         case Play::None:
             break;
         case Play::CancelWhileReading:
-            press(IDD_RETRIEVE_DATA, IDCANCEL, [](HWND hDlg) {
-                return !CDialogScript::ItemText(hDlg, IDC_LOGGER_RECORDS).IsEmpty();
+            // Or, once a status display that came over the dialog was closed, at once: the
+            // retrieval would never read then.
+            press(IDD_RETRIEVE_DATA, IDCANCEL, [&watch](HWND hDlg) {
+                return !CDialogScript::ItemText(hDlg, IDC_LOGGER_RECORDS).IsEmpty() ||
+                       watch.closed > 0;
             });
             break;
         case Play::CloseStatus:
@@ -225,7 +247,8 @@ protected:
 };
 
 // The end does nothing inside the next command's dialog: no status display opens over the
-// dialog, the dialog keeps its interface, and the command works as it does on its own.
+// dialog, the dialog keeps its interface, and the command works as it does on its own. A
+// status display asked for comes after the dialog instead.
 TEST_P(StaleCommandEnd, DoesNothingInTheNextCommandsDialog)
 {
     const StaleEndCase& c = GetParam();
@@ -235,7 +258,7 @@ TEST_P(StaleCommandEnd, DoesNothingInTheNextCommandsDialog)
     {
         CDialogScript script;
         CStatusDialogWatch watch(script, c.command == ID_DISPLAY_LOGGER_STATUS ? 1 : 0);
-        Script(script, c.play);
+        Script(script, c.play, watch);
         m_rig.Command(c.command);
         // The command's own status display, asked for at its end, comes after its dialog;
         // the script's timer closes it.
@@ -243,6 +266,7 @@ TEST_P(StaleCommandEnd, DoesNothingInTheNextCommandsDialog)
         m_rig.Settle();
         EXPECT_TRUE(script.Finished());
         EXPECT_EQ(watch.made, c.statusDialogs);
+        EXPECT_EQ(watch.over, 0) << "a status display came over another dialog";
     }
 
     EXPECT_EQ(m_rig.DocumentTitles().size(), c.documents);
@@ -278,6 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"clock", "description", "clear", "counts"}, 1},
         StaleEndCase{"ClockThenManualClock", Source::Clock, ID_MANUALLY_SET_LOGGER_TIME,
                      Play::SetTime, 0, {"clock"}, 1},
+        StaleEndCase{"StatusDisplayThenRetrieve", Source::StatusDisplay, ID_RETRIEVE_DATA,
+                     Play::None, 1, {}, 1},
         StaleEndCase{"ClearThenRetrieve", Source::QuickSetupClear, ID_RETRIEVE_DATA,
                      Play::None, 1, {}, 0},
         // The clear left nothing for Retrieve Data to read: Retrieve ALL reads the records
