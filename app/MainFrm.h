@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class CCmdUI;
 class CDevicePort;
@@ -67,6 +68,11 @@ protected:
 
     // -- begin logger, cable and firmware commands --
 public:
+    // Logger, cable and firmware commands do not nest: one posted while another runs a loop
+    // (a box, a dialog) would replace the logger interface that one still uses. It is posted
+    // again once the running one has returned.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
     // Connection checks (MainFrmLoggerChecks.cpp). 1: a logger can be used on the port, whose
     // name and type are returned; 0: not usable (a reason was shown, or none is needed); -1:
     // no Communication Cable. `pCableUpdated` is 1 when the cable offer updated the cable:
@@ -133,6 +139,15 @@ private:
     void DropQuickSetupChain();
     // Quick Setup waits for the end or error message of its clear command.
     bool m_bQuickSetupClockPending = false;
+
+    // A logger command's end or error message of the application's current interface: one
+    // of an interface that a later command replaced is stale.
+    bool IsCurrentCommandMessage(LPARAM lParam) const;
+    // TRUE when a logger command runs: the message is kept and posted again after it.
+    bool DeferWhileLoggerCommandRuns(UINT message, WPARAM wParam, LPARAM lParam);
+    class CLoggerCommandRun;
+    int m_nLoggerCommandDepth = 0;
+    std::vector<MSG> m_deferredLoggerMessages;
 
 protected:
     afx_msg void OnWriteUSBLoggerDisplay();

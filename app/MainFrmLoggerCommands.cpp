@@ -19,6 +19,9 @@
 #include "platform/ui/window/UiServices.h"
 #include "resources/resource.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char* const kQuickSetupQuestion =
@@ -26,7 +29,79 @@ const char* const kQuickSetupQuestion =
     "description line.";
 const char* const kLoggerStatusCaption = "Kestrion Status";
 
+// The menu's logger, cable and firmware items: each makes the application's logger interface
+// again, or uses the one it made.
+constexpr UINT kLoggerCommandIds[] = {
+    ID_RETRIEVE_DATA,           ID_RETRIEVE_ALL_DATA,        ID_DISPLAY_LOGGER_STATUS,
+    ID_EDIT_LOGGER_DESCRIPTION, ID_CLEAR_LOGGER_MEMORY,      ID_MANUALLY_SET_LOGGER_TIME,
+    ID_SYNCHRONIZE_TIME,        ID_INITIALIZE_LOGGER,        ID_SPECIAL_COUNTS,
+    ID_SET_SERIAL_NUMBER,       ID_QUICK_SETUP,              ID_WRITE_USB_LOGGER_DISPLAY,
+    ID_SET_CABLE_SERIAL_NUMBER, ID_SET_CABLE_VID_AND_PID,    ID_DISPLAY_CABLE_INFO,
+    ID_USB_DEBUG_TESTS,         ID_UPDATE_CABLE_FIRMWARE,    ID_UPDATE_LOGGER_FIRMWARE,
+    ID_ABOUT_CABLE,             ID_ABOUT_LOGGER,             ID_CHECK_LOGGER_FIRMWARE};
+
 } // namespace
+
+// A logger command or end message under way on the frame; the messages kept meanwhile are
+// posted again once the outermost one has returned, however it returns.
+class CMainFrame::CLoggerCommandRun
+{
+public:
+    explicit CLoggerCommandRun(CMainFrame& frame) : m_frame(frame)
+    {
+        ++m_frame.m_nLoggerCommandDepth;
+    }
+    ~CLoggerCommandRun()
+    {
+        if (--m_frame.m_nLoggerCommandDepth > 0)
+            return;
+        std::vector<MSG> deferred;
+        deferred.swap(m_frame.m_deferredLoggerMessages);
+        for (const MSG& msg : deferred)
+            m_frame.PostMessage(msg.message, msg.wParam, msg.lParam);
+    }
+    CLoggerCommandRun(const CLoggerCommandRun&) = delete;
+    CLoggerCommandRun& operator=(const CLoggerCommandRun&) = delete;
+
+private:
+    CMainFrame& m_frame;
+};
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    const bool logger = nCode == CN_COMMAND && pHandlerInfo == nullptr &&
+                        std::find(std::begin(kLoggerCommandIds), std::end(kLoggerCommandIds),
+                                  nID) != std::end(kLoggerCommandIds);
+    if (!logger)
+        return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // The status display a finished clock or description write asks for, or Retrieve Data
+    // from the firmware offer, reached the loop of a dialog that holds its own interface.
+    if (DeferWhileLoggerCommandRuns(WM_COMMAND, nID, 0))
+        return TRUE;
+    CLoggerCommandRun run(*this);
+    return CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+bool CMainFrame::DeferWhileLoggerCommandRuns(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_nLoggerCommandDepth == 0)
+        return false;
+    MSG msg{};
+    msg.hwnd = GetSafeHwnd();
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    m_deferredLoggerMessages.push_back(msg);
+    return true;
+}
+
+bool CMainFrame::IsCurrentCommandMessage(LPARAM lParam) const
+{
+    // One interface at a time: the application's, which the next command replaces.
+    CTorvellanApp* app = TheApp();
+    const CLoggerInterface* current = app != nullptr ? app->GetLoggerInterface() : nullptr;
+    return current != nullptr && current->GetSerial() == CommandSerialOf(lParam);
+}
 
 void CMainFrame::OnEditLoggerDescription()
 {
@@ -157,14 +232,14 @@ void CMainFrame::SynchronizeLoggerClock(BOOL bAsk)
         AfxMessageBox(IDS_LOGGER_COMM_ERROR);
         return;
     }
-    // The logger gets the PC's wall-clock time; the end or error message of the command
-    // brings the fixed zone back.
+    // The logger gets the PC's wall-clock time. The worker keeps the zone of its start, so
+    // the fixed one comes back at once: the command's end may never be handled (a later
+    // command can replace the interface first, which makes its end stale).
     CTimeZoneHelper::RestoreTimeZone();
-    if (!m_pLoggerInterface->StartSetClock(CTime::GetCurrentTime())) {
-        // No message will come: every later logger time must convert in the fixed zone.
-        CTimeZoneHelper::SetFixedTimeZone();
+    const int started = m_pLoggerInterface->StartSetClock(CTime::GetCurrentTime());
+    CTimeZoneHelper::SetFixedTimeZone();
+    if (!started)
         AfxMessageBox(IDS_CLOCK_SET_FAILED);
-    }
 }
 
 void CMainFrame::OnInitializeLogger()
@@ -233,11 +308,11 @@ void CMainFrame::ContinueQuickSetup()
     m_bQuickSetupClockPending = false;
     // The clear's worker posts its end before it puts the logger to sleep: that last byte
     // goes out before the clock step touches the port, and the port is free again for the
-    // connection check's probe.
+    // connection check's probe. The interface is the application's, asked again: the
+    // frame's pointer may be stale after the box before this.
     CTorvellanApp* app = TheApp();
-    if (app != nullptr && m_pLoggerInterface != nullptr &&
-        app->GetLoggerInterface() == m_pLoggerInterface) {
-        m_pLoggerInterface->CancelCommand();
+    if (CLoggerInterface* current = app != nullptr ? app->GetLoggerInterface() : nullptr) {
+        current->CancelCommand();
         app->DeleteLoggerInterface();
     }
     m_pLoggerInterface = nullptr;
@@ -245,8 +320,13 @@ void CMainFrame::ContinueQuickSetup()
     SynchronizeLoggerClock(FALSE);
 }
 
-LRESULT CMainFrame::OnCommandEnd(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnCommandEnd(WPARAM wParam, LPARAM lParam)
 {
+    // The end of an interface a later command replaced: that command has the logger now.
+    if (!IsCurrentCommandMessage(lParam) ||
+        DeferWhileLoggerCommandRuns(UM_CMD_END, wParam, lParam))
+        return 0;
+    CLoggerCommandRun run(*this);
     switch (wParam) {
     case CMD_CLEAR_MEMORY:
         AfxMessageBox(IDS_LOGGER_MEMORY_CLEARED);
@@ -257,7 +337,6 @@ LRESULT CMainFrame::OnCommandEnd(WPARAM wParam, LPARAM)
             RunLoggerFirmwareCheck();
         break;
     case CMD_SET_CLOCK:
-        CTimeZoneHelper::SetFixedTimeZone();
         if (m_nFirmwareUpdate == 0)
             PostMessage(WM_COMMAND, ID_DISPLAY_LOGGER_STATUS);
         break;
@@ -267,13 +346,15 @@ LRESULT CMainFrame::OnCommandEnd(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CMainFrame::OnCommandErr(WPARAM wParam, LPARAM)
+LRESULT CMainFrame::OnCommandErr(WPARAM wParam, LPARAM lParam)
 {
     ODSLog("CMainFrame:OnCommandErr\r\n");
+    if (!IsCurrentCommandMessage(lParam) ||
+        DeferWhileLoggerCommandRuns(UM_CMD_ERR, wParam, lParam))
+        return 0;
+    CLoggerCommandRun run(*this);
     switch (wParam) {
     case CMD_SET_CLOCK:
-        // The failed command leaves the PC's zone behind; logger times expect the fixed one.
-        CTimeZoneHelper::SetFixedTimeZone();
         AfxMessageBox(IDS_CLOCK_SET_FAILED);
         break;
     case CMD_CLEAR_MEMORY:

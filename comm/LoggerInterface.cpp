@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -40,15 +41,47 @@ std::vector<BYTE> PutTextField(BYTE* field, std::size_t width, const CString& te
     return bytes;
 }
 
+// The interfaces alive, by serial: a window that kept a serial finds out whether its interface
+// is still there without touching memory that may have been freed.
+std::mutex g_liveMutex;
+DWORD g_lastSerial = 0;                         // under g_liveMutex
+
+std::map<DWORD, CLoggerInterface*>& LiveInterfaces()
+{
+    static std::map<DWORD, CLoggerInterface*> live;
+    return live;
+}
+
+DWORD RegisterInterface(CLoggerInterface* iface)
+{
+    std::lock_guard lock(g_liveMutex);
+    if (++g_lastSerial == 0)
+        ++g_lastSerial;
+    LiveInterfaces()[g_lastSerial] = iface;
+    return g_lastSerial;
+}
+
 }
 
 CLoggerInterface::CLoggerInterface(const CString& portName, HWND hNotifyWnd)
-    : m_hNotifyWnd(hNotifyWnd), m_pDevicePort(new CDevicePort(portName))
+    : m_hNotifyWnd(hNotifyWnd), m_pDevicePort(new CDevicePort(portName)),
+      m_nSerial(RegisterInterface(this))
 {
+}
+
+CLoggerInterface* CLoggerInterface::FromSerial(DWORD serial)
+{
+    std::lock_guard lock(g_liveMutex);
+    const auto it = LiveInterfaces().find(serial);
+    return it != LiveInterfaces().end() ? it->second : nullptr;
 }
 
 CLoggerInterface::~CLoggerInterface()
 {
+    {
+        std::lock_guard lock(g_liveMutex);
+        LiveInterfaces().erase(m_nSerial);
+    }
     // A worker may still run. It is never suspended (it could hold a lock of the runtime):
     // it is told to stop, every wait of it ends at once, and it is joined before anything it
     // uses is freed.
@@ -180,9 +213,11 @@ int CLoggerInterface::StartSetClock(CTime time)
     SetCheckMaxRecordCount(1);
     // Stored once no earlier worker runs: written before, it raced with a set-clock worker
     // still reading it, and a refused start changed that worker's time.
-    return StartCommand(&SetClockThreadProc, CMD_SET_CLOCK, [this, time] {
+    const TimeZone zone = GetCurrentTimeZone();
+    return StartCommand(&SetClockThreadProc, CMD_SET_CLOCK, [this, time, zone] {
         CSingleLock lock(&m_lock, TRUE);
         m_clockToSet = time;
+        m_clockZone = zone;
     });
 }
 
@@ -251,6 +286,12 @@ CTime CLoggerInterface::GetClockToSet()
 {
     CSingleLock lock(&m_lock, TRUE);
     return m_clockToSet;
+}
+
+TimeZone CLoggerInterface::GetClockZone()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    return m_clockZone;
 }
 
 int CLoggerInterface::GetStatus(CLoggerStatus* pStatus)
@@ -402,6 +443,8 @@ void CLoggerInterface::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == UM_CMD_END || message == UM_CMD_ERR)
         m_bCommandEnded = true;
+    if (message == UM_CMD_START || message == UM_CMD_END || message == UM_CMD_ERR)
+        lParam = MakeCommandLParam(m_nSerial, lParam);
     std::lock_guard lock(m_postMutex);
     if (m_bDetached)
         return;
@@ -591,7 +634,7 @@ namespace {
 // byte 5, then the status read back. Success when the logger's clock is within the tolerance
 // of the time set, either way: a clock far behind is as wrong as one far ahead.
 bool SetSerialClock(CLoggerInterface* iface, CDevicePort* port, const BYTE* packet,
-                    const CTime& time)
+                    const CTime& time, TimeZone zone)
 {
     if (!port->WakeUp(TRUE) || !port->SendCommandAndCheckEcho(4, TRUE) ||
         !port->SendCommandByte(5) || !port->SendStatusPacket(80, packet))
@@ -605,7 +648,7 @@ bool SetSerialClock(CLoggerInterface* iface, CDevicePort* port, const BYTE* pack
     if (!ReadStatusBlock(iface, status, kStatusBufferBytes, TRUE, TRUE))
         return false;
     const CTime logger(StatusYearFromByte(status[1]), status[2], status[3], status[4],
-                       status[5], status[6]);
+                       status[5], status[6], -1, zone);
     if (logger.GetTime() == -1)
         return false;
     const LONGLONG difference = logger.GetTime() - time.GetTime();
@@ -622,18 +665,21 @@ UINT SetClockThreadProc(LPVOID pParam)
     CDevicePort* port = iface->GetDevicePort();
     BYTE packet[80] = {};
     iface->PostToNotify(UM_CMD_START, CMD_SET_CLOCK, 0);
+    // In the zone of the start, whatever the program's zone is by now: a caller's end message
+    // may never come (a stale one does nothing), so the caller switches back at once.
     const CTime time = iface->GetClockToSet();
-    packet[0] = static_cast<BYTE>(time.GetYear() % 100);
-    packet[1] = static_cast<BYTE>(time.GetMonth());
-    packet[2] = static_cast<BYTE>(time.GetDay());
-    packet[3] = static_cast<BYTE>(time.GetHour());
-    packet[4] = static_cast<BYTE>(time.GetMinute());
-    packet[5] = static_cast<BYTE>(time.GetSecond());
+    const TimeZone zone = iface->GetClockZone();
+    packet[0] = static_cast<BYTE>(time.GetYear(zone) % 100);
+    packet[1] = static_cast<BYTE>(time.GetMonth(zone));
+    packet[2] = static_cast<BYTE>(time.GetDay(zone));
+    packet[3] = static_cast<BYTE>(time.GetHour(zone));
+    packet[4] = static_cast<BYTE>(time.GetMinute(zone));
+    packet[5] = static_cast<BYTE>(time.GetSecond(zone));
     bool ok = false;
     switch (port->GetPortType()) {
     case PORT_TYPE_USB:
     case PORT_TYPE_HID: ok = port->SetLoggerClock(packet) != 0; break;
-    case PORT_TYPE_SERIAL: ok = SetSerialClock(iface, port, packet, time); break;
+    case PORT_TYPE_SERIAL: ok = SetSerialClock(iface, port, packet, time, zone); break;
     default: iface->PostMessageID(kIdsLoggerCommError); break;
     }
     iface->SetCurrentCommand(0);

@@ -28,6 +28,20 @@ constexpr int CMD_WRITE_DESCRIPTION = 7;
 
 constexpr int kUsbInformationCopyBytes = 38;
 
+// What UM_CMD_START, UM_CMD_END and UM_CMD_ERR carry in lParam: the serial of the interface
+// that ran the command above the lowest bit, and UM_CMD_ERR's detail in it. A window reads the
+// serial to tell its own interface's messages from stale ones: a message still queued when its
+// interface was replaced or deleted names an interface that is no more, and does nothing.
+constexpr LPARAM MakeCommandLParam(DWORD serial, LPARAM detail)
+{
+    return static_cast<LPARAM>(serial) << 1 | (detail & 1);
+}
+constexpr DWORD CommandSerialOf(LPARAM lParam)
+{
+    return static_cast<DWORD>(static_cast<ULONG_PTR>(lParam) >> 1);
+}
+constexpr LPARAM CommandDetailOf(LPARAM lParam) { return lParam & 1; }
+
 // The one object through which the user interface talks to a logger: owns the transport
 // facade for one port name and runs each logger command on a worker thread of its own, one at
 // a time, reporting to one notify window by posted messages (UM_CMD_START, UM_CMD_END,
@@ -39,7 +53,9 @@ constexpr int kUsbInformationCopyBytes = 38;
 // failure, it is joined, and only then are the facade and the lock freed. A serial logger it
 // was talking to gets the abort byte, so that it does not stream on to nobody.
 //
-// Each command shows a box at most once per message, however many of its steps fail.
+// Each command shows a box at most once per message, however many of its steps fail. Every
+// interface has a serial of its own, which its command messages carry: a window that keeps
+// the serial rather than the address finds out that the interface is gone (FromSerial).
 class CLoggerInterface
 {
 public:
@@ -48,13 +64,19 @@ public:
     CLoggerInterface(const CLoggerInterface&) = delete;
     CLoggerInterface& operator=(const CLoggerInterface&) = delete;
 
+    // Never 0, and never the serial of another interface of this process.
+    DWORD GetSerial() const { return m_nSerial; }
+    // The interface of that serial while it lives; nullptr once its destructor has begun.
+    static CLoggerInterface* FromSerial(DWORD serial);
+
     // Starters: 1 when the worker was started, 0 otherwise (nothing is posted then).
     int StartClearMemory();
     int StartReadStatus(CLoggerStatus* pDestination);
     int StartRetrieveData(CLoggerStatus* pDestination);
     int StartReadSpecialCounts(CLoggerStatus* pDestination);
     int StartResetCounts();
-    // `time` is taken in the current zone (the callers switch to the PC's for the PC clock).
+    // `time` is taken in the zone current at the call (the callers switch to the PC's for the
+    // PC clock); the worker keeps to that zone, so the caller may switch back at once.
     int StartSetClock(CTime time);
     int StartSetDescription(CLoggerStatus* pSource);
 
@@ -95,6 +117,7 @@ public:
     int GetCheckMaxRecordCount() const;
     int GetRetrieveAll();
     CTime GetClockToSet();
+    TimeZone GetClockZone();
     void SetRecordsInMemory(int count);
     void SetMaxRecordCount(int count);
     void SetNoCapacity();
@@ -119,6 +142,8 @@ private:
     CDevicePort* m_pDevicePort = nullptr;
     CLoggerStatus* m_pDestination = nullptr;
     CTime m_clockToSet;                    // under m_lock
+    TimeZone m_clockZone = TimeZone::Fixed;    // under m_lock
+    const DWORD m_nSerial;
     LONG m_nCancel = 0;                    // interlocked
     int m_bStatusValid = 0;
     BYTE m_statusBuffer[kStatusBufferBytes] = {};

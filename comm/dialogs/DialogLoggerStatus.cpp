@@ -21,19 +21,19 @@ CDialogLoggerStatus::CDialogLoggerStatus(CWnd* pParent) : CDialog(IDD_LOGGER_STA
 
 CDialogLoggerStatus::~CDialogLoggerStatus()
 {
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
+    // Before m_status goes: a worker still running writes into it until it is joined.
+    m_interface.Delete();
 }
 
 BOOL CDialogLoggerStatus::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_pInterface = CreateDialogLoggerInterface(m_portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0) {
+    CLoggerInterface* iface = m_interface.Create(m_portName, m_hWnd);
+    if (GetPortTypeOf(iface) == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_bSerial = !IsUsbPort(m_pInterface);
+    m_bSerial = !IsUsbPort(iface);
     if (m_bSerial) {
         m_readingPicture.LoadBitmap(IDB_STATUS_UPDATE_RUNNING);
         m_idlePicture.LoadBitmap(IDB_STATUS_UPDATE_IDLE);
@@ -47,7 +47,7 @@ BOOL CDialogLoggerStatus::OnInitDialog()
     }
     m_nRepeatCount = 10;
     m_nRepeatsLeft = m_nRepeatCount;
-    if (!m_pInterface->StartReadStatus(&m_status))
+    if (!iface->StartReadStatus(&m_status))
         EndDialog(IDCANCEL);
     return TRUE;
 }
@@ -105,9 +105,10 @@ void CDialogLoggerStatus::FillTexts()
                 static_cast<LPCSTR>(resetTime.Format()));
     SetDlgItemText(IDC_LOGGER_LAST_RESET, text);
 
-    m_nRecordsInMemory = m_pInterface->GetRecordsInMemory();
+    CLoggerInterface* iface = m_interface.Get();
+    m_nRecordsInMemory = iface != nullptr ? iface->GetRecordsInMemory() : -1;
     if (m_nRecordsInMemory >= 0) {
-        m_nMaxRecordCount = m_pInterface->GetMaxRecordCount();
+        m_nMaxRecordCount = iface->GetMaxRecordCount();
         text.Format("%d (of %d maximum records)", m_nRecordsInMemory, m_nMaxRecordCount);
     } else {
         VERIFY(text.LoadString(IDS_NO_SERIAL_RECORD_COUNT));
@@ -119,11 +120,12 @@ void CDialogLoggerStatus::FillTexts()
     UpdateWindow();
 }
 
-LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
+LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM lParam)
 {
-    if (m_pInterface == nullptr)
+    if (!m_interface.IsOwn(lParam))
         return 0;
-    m_pInterface->GetStatus(&m_status);
+    CLoggerInterface* iface = m_interface.Get();
+    iface->GetStatus(&m_status);
     if (!m_status.m_bValid) {
         ShowUpdatePicture(false);
         m_bUpdating = 0;
@@ -139,7 +141,7 @@ LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
         return 0;
     }
     Sleep(500);
-    if (!m_pInterface->StartReadStatus(&m_status)) {
+    if (!iface->StartReadStatus(&m_status)) {
         m_bUpdating = 0;
         EndDialog(IDCANCEL);
         return 0;
@@ -150,13 +152,14 @@ LRESULT CDialogLoggerStatus::OnCmdEnd(WPARAM, LPARAM)
 
 void CDialogLoggerStatus::OnUpdate()
 {
-    if (m_pInterface == nullptr)
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr)
         return;
     if (!m_bUpdating) {
         ShowUpdatePicture(true);
         m_bUpdating = 1;
         m_bStopRequested = 0;
-        m_pInterface->StartReadStatus(&m_status);
+        iface->StartReadStatus(&m_status);
         m_nRepeatsLeft = m_nRepeatCount;
     } else {
         // The read under way still completes and fills the texts.
@@ -175,8 +178,10 @@ void CDialogLoggerStatus::ShowUpdatePicture(bool reading)
                        reinterpret_cast<LPARAM>(picture));
 }
 
-LRESULT CDialogLoggerStatus::OnCmdErr(WPARAM, LPARAM)
+LRESULT CDialogLoggerStatus::OnCmdErr(WPARAM, LPARAM lParam)
 {
+    if (!m_interface.IsOwn(lParam))
+        return 0;
     AfxMessageBox(m_bSerial ? IDS_LOGGER_COMM_ERROR : IDS_USB_LOGGER_COMM_ERROR, MB_OK);
     OnCancel();
     return 0;
@@ -185,7 +190,7 @@ LRESULT CDialogLoggerStatus::OnCmdErr(WPARAM, LPARAM)
 void CDialogLoggerStatus::OnCancel()
 {
     m_bStopRequested = 1;
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     CDialog::OnCancel();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Bitmap.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Shows a logger's decoded status. A serial logger's is read when the dialog opens and, after
 // each press of Update, eleven times more; a USB logger's is read again and again until the
@@ -35,7 +34,7 @@ private:
     void ShowUpdatePicture(bool reading);
 
     CLoggerStatus m_status;
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
     int m_nRepeatCount = 10;
     int m_nRepeatsLeft = 10;
     int m_nRecordsInMemory = -1;

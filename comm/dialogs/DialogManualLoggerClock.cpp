@@ -29,11 +29,10 @@ void CDialogManualLoggerClock::DeleteInterface()
 {
     // A Cancel or an error run inside a cancel's pump leaves the interface to that cancel's
     // own caller, which deletes it once the pump returns.
-    if (m_pInterface != nullptr && m_pInterface->IsCancelInProgress())
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface != nullptr && iface->IsCancelInProgress())
         return;
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
-    m_pInterface = nullptr;
+    m_interface.Delete();
 }
 
 void CDialogManualLoggerClock::SetProgress(UINT nID)
@@ -48,14 +47,14 @@ BOOL CDialogManualLoggerClock::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetProgress(IDS_READING_LOGGER_CLOCK);
-    m_pInterface = CreateDialogLoggerInterface(m_portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0) {
+    CLoggerInterface* iface = m_interface.Create(m_portName, m_hWnd);
+    if (GetPortTypeOf(iface) == 0) {
         DeleteInterface();
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_pInterface->SetCheckMaxRecordCount(1);
-    if (!m_pInterface->StartReadStatus(&m_status)) {
+    iface->SetCheckMaxRecordCount(1);
+    if (!iface->StartReadStatus(&m_status)) {
         DeleteInterface();
         EndDialog(IDCANCEL);
     }
@@ -68,9 +67,9 @@ LRESULT CDialogManualLoggerClock::OnShowMessage(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDialogManualLoggerClock::OnCmdEnd(WPARAM wParam, LPARAM)
+LRESULT CDialogManualLoggerClock::OnCmdEnd(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pInterface == nullptr)
+    if (!m_interface.IsOwn(lParam))
         return 0;
     if (wParam == CMD_READ_STATUS)
         EditAndSetClock();
@@ -82,10 +81,10 @@ LRESULT CDialogManualLoggerClock::OnCmdEnd(WPARAM wParam, LPARAM)
 void CDialogManualLoggerClock::EditAndSetClock()
 {
     CLoggerStatus status;
-    m_pInterface->GetStatus(&status);
+    m_interface.Get()->GetStatus(&status);
     if (!status.m_bValid) {
         // Ends the dialog quietly: there is no clock to show.
-        PostMessage(UM_CMD_ERR, 0, 0);
+        PostMessage(WM_COMMAND, IDCANCEL);
         return;
     }
     const COleDateTime& clock = status.m_clock;
@@ -106,7 +105,9 @@ void CDialogManualLoggerClock::EditAndSetClock()
     const CTime time(year, dlg.m_nMonth, dlg.m_nDay, dlg.m_nHour, dlg.m_nMinute, dlg.m_nSecond,
                      -1, TimeZone::Fixed);
     SetProgress(IDS_SETTING_LOGGER_CLOCK);
-    if (!m_pInterface->StartSetClock(time)) {
+    // Asked again: the entry dialog's loop ran since the status read.
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr || !iface->StartSetClock(time)) {
         AfxMessageBox(IDS_CLOCK_SET_FAILED, MB_OK);
         PostMessage(WM_COMMAND, IDCANCEL);
     }
@@ -114,7 +115,9 @@ void CDialogManualLoggerClock::EditAndSetClock()
 
 LRESULT CDialogManualLoggerClock::OnCmdErr(WPARAM, LPARAM lParam)
 {
-    if (lParam != 0) {
+    if (!m_interface.IsOwn(lParam))
+        return 0;
+    if (CommandDetailOf(lParam) != 0) {
         CValuesPCSetup values;
         CString portName;
         int loggerState = 0;
@@ -132,16 +135,16 @@ LRESULT CDialogManualLoggerClock::OnCmdErr(WPARAM, LPARAM lParam)
 void CDialogManualLoggerClock::OnCancel()
 {
     SetProgress(IDS_CANCELING_LOGGER_OPERATION);
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     DeleteInterface();
     EndDialog(IDCANCEL);
 }
 
 void CDialogManualLoggerClock::OnOK()
 {
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     DeleteInterface();
     EndDialog(IDOK);
 }

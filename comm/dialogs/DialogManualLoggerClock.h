@@ -1,9 +1,8 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Reads a logger's clock, lets the user type a new date and time, and sets the clock to
 // exactly those fields. Ends with IDOK only once the logger took the new time.
@@ -29,7 +28,7 @@ private:
     void DeleteInterface();
     void EditAndSetClock();
 
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
     CLoggerStatus m_status;
     CString m_portName;
 };

@@ -29,8 +29,7 @@ CDlgInitLogger::~CDlgInitLogger()
 {
     if (m_bPcZone)
         CTimeZoneHelper::SetFixedTimeZone();
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
+    m_interface.Delete();
 }
 
 BOOL CDlgInitLogger::OnInitDialog()
@@ -41,8 +40,7 @@ BOOL CDlgInitLogger::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_pInterface = CreateDialogLoggerInterface(portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0) {
+    if (GetPortTypeOf(m_interface.Create(portName, m_hWnd)) == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
@@ -65,9 +63,10 @@ void CDlgInitLogger::PostStatusDisplay()
 
 void CDlgInitLogger::OnOK()
 {
-    if (m_pInterface == nullptr)
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr)
         return;
-    if (!m_pInterface->GetDevicePort()->WakeUp(1)) {
+    if (!iface->GetDevicePort()->WakeUp(1)) {
         AfxMessageBox(IDS_LOGGER_COMM_ERROR, MB_OK);
         OnCancel();
         return;
@@ -76,7 +75,7 @@ void CDlgInitLogger::OnOK()
     // The logger gets the PC's wall-clock time.
     CTimeZoneHelper::RestoreTimeZone();
     m_bPcZone = true;
-    if (!m_pInterface->StartSetClock(CTime::GetCurrentTime())) {
+    if (!iface->StartSetClock(CTime::GetCurrentTime())) {
         CTimeZoneHelper::SetFixedTimeZone();
         m_bPcZone = false;
         AfxMessageBox(IDS_CLOCK_SET_FAILED, MB_OK);
@@ -90,10 +89,11 @@ LRESULT CDlgInitLogger::OnShowMessage(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDlgInitLogger::OnCmdEnd(WPARAM wParam, LPARAM)
+LRESULT CDlgInitLogger::OnCmdEnd(WPARAM wParam, LPARAM lParam)
 {
-    if (m_bCancelled || m_pInterface == nullptr)
+    if (m_bCancelled || !m_interface.IsOwn(lParam))
         return 0;
+    CLoggerInterface* iface = m_interface.Get();
     // The logger needs a moment between commands.
     Sleep(2000);
     switch (wParam) {
@@ -105,11 +105,11 @@ LRESULT CDlgInitLogger::OnCmdEnd(WPARAM wParam, LPARAM)
         const CTime now = CTime::GetCurrentTime();
         m_status.m_serialNumber.Format("%02d%02d%02d-", now.GetYear() % 100, now.GetMonth(),
                                        now.GetDay());
-        m_pInterface->StartSetDescription(&m_status);
+        iface->StartSetDescription(&m_status);
         break;
     }
     case CMD_WRITE_DESCRIPTION:
-        if (IsUsbPort(m_pInterface)) {
+        if (IsUsbPort(iface)) {
             // A USB logger keeps no memory or counts to clear here.
             SetStatusText(IDS_INIT_DONE);
             PostStatusDisplay();
@@ -117,13 +117,13 @@ LRESULT CDlgInitLogger::OnCmdEnd(WPARAM wParam, LPARAM)
             EndDialog(IDOK);
         } else {
             SetStatusText(IDS_INIT_CLEARING_MEMORY);
-            if (!m_pInterface->StartClearMemory())
+            if (!iface->StartClearMemory())
                 AfxMessageBox(IDS_RESET_FAILED, MB_OK);
         }
         break;
     case CMD_CLEAR_MEMORY:
         SetStatusText(IDS_INIT_RESETTING_COUNTS);
-        if (!m_pInterface->StartResetCounts())
+        if (!iface->StartResetCounts())
             AfxMessageBox(IDS_RESET_FAILED, MB_OK);
         break;
     case CMD_RESET_SPECIAL_COUNTS:
@@ -137,8 +137,10 @@ LRESULT CDlgInitLogger::OnCmdEnd(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDlgInitLogger::OnCmdErr(WPARAM, LPARAM)
+LRESULT CDlgInitLogger::OnCmdErr(WPARAM, LPARAM lParam)
 {
+    if (!m_interface.IsOwn(lParam))
+        return 0;
     OnCancel();
     return 0;
 }
@@ -146,8 +148,8 @@ LRESULT CDlgInitLogger::OnCmdErr(WPARAM, LPARAM)
 void CDlgInitLogger::OnCancel()
 {
     m_bCancelled = 1;
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     if (m_bPcZone) {
         CTimeZoneHelper::SetFixedTimeZone();
         m_bPcZone = false;

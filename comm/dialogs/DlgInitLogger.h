@@ -1,9 +1,8 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Initialises a logger in one run: its clock from the PC, a new description and serial
 // number, then (serial loggers) a cleared memory and cleared special counts. Each step starts
@@ -29,7 +28,7 @@ private:
 
     CString m_statusText;
     CLoggerStatus m_status;
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
     int m_bCancelled = 0;
     // The clock step runs in the PC's zone; every way out of it comes back to the fixed one.
     bool m_bPcZone = false;

@@ -22,8 +22,7 @@ CDlgLoggerDescription::CDlgLoggerDescription(int mode, CWnd* pParent)
 
 CDlgLoggerDescription::~CDlgLoggerDescription()
 {
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
+    m_interface.Delete();
 }
 
 BOOL CDlgLoggerDescription::OnInitDialog()
@@ -47,13 +46,13 @@ BOOL CDlgLoggerDescription::OnInitDialog()
         pEntry->ShowWindow(SW_HIDE);
     }
 
-    m_pInterface = CreateDialogLoggerInterface(m_portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0) {
+    CLoggerInterface* iface = m_interface.Create(m_portName, m_hWnd);
+    if (GetPortTypeOf(iface) == 0) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_pInterface->SetCheckMaxRecordCount(1);
-    if (m_pInterface->StartReadStatus(&m_status))
+    iface->SetCheckMaxRecordCount(1);
+    if (iface->StartReadStatus(&m_status))
         m_bCancelled = 0;
     else
         EndDialog(IDCANCEL);
@@ -74,13 +73,13 @@ LRESULT CDlgLoggerDescription::OnShowMessage(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDlgLoggerDescription::OnCmdEnd(WPARAM wParam, LPARAM)
+LRESULT CDlgLoggerDescription::OnCmdEnd(WPARAM wParam, LPARAM lParam)
 {
     EndWait();
-    if (m_pInterface == nullptr)
+    if (!m_interface.IsOwn(lParam))
         return 0;
     if (wParam == CMD_READ_STATUS) {
-        m_pInterface->GetStatus(&m_status);
+        m_interface.Get()->GetStatus(&m_status);
         if (!m_status.m_bValid)
             return 0;
         m_serialEntry = m_status.m_serialNumber;
@@ -117,7 +116,7 @@ void CDlgLoggerDescription::OnOK()
 {
     GetDlgItemText(IDC_LOGGER_DESCRIPTION, m_description);
     GetDlgItemText(IDC_LOGGER_SERIAL_ENTRY, m_serialEntry);
-    if (m_pInterface == nullptr)
+    if (m_interface.Get() == nullptr)
         return;
     if (m_nMode == 0 && m_description.IsEmpty() &&
         AfxMessageBox(IDS_ASK_BLANK_DESCRIPTION, MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
@@ -125,16 +124,22 @@ void CDlgLoggerDescription::OnOK()
     m_status.m_description = m_description;
     if (m_nMode == 1)
         m_status.m_serialNumber = m_serialEntry;
+    // Asked again: the question's loop ran since.
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr)
+        return;
     BeginWaitCursor();
     ++m_nWaitDepth;
-    m_pInterface->StartSetDescription(&m_status);
+    iface->StartSetDescription(&m_status);
 }
 
 LRESULT CDlgLoggerDescription::OnCmdErr(WPARAM, LPARAM lParam)
 {
     EndWait();
-    // lParam 0: the worker has shown its box; the user may try again.
-    if (lParam == 0)
+    if (!m_interface.IsOwn(lParam))
+        return 0;
+    // Detail 0: the worker has shown its box; the user may try again.
+    if (CommandDetailOf(lParam) == 0)
         return 0;
     CValuesPCSetup values;
     CString portName;
@@ -150,8 +155,8 @@ LRESULT CDlgLoggerDescription::OnCmdErr(WPARAM, LPARAM lParam)
 void CDlgLoggerDescription::OnCancel()
 {
     EndWait();
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     m_bCancelled = 1;
     CDialog::OnCancel();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Reads a logger's texts and writes back a new description (mode 0) or a new serial number
 // (mode 1). The opener sets the port before showing it and reads the cancelled flag after.
@@ -35,7 +34,7 @@ private:
     CString m_serialDisplay;
     CString m_serialEntry;
     CLoggerStatus m_status;
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
     int m_nMode;
     int m_bQuickSetup = 0;
     int m_nPortType = 0;

@@ -17,8 +17,7 @@ CDlgResetCounts::CDlgResetCounts(CWnd* pParent) : CDialog(IDD_RESET_COUNTS, pPar
 
 CDlgResetCounts::~CDlgResetCounts()
 {
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
+    m_interface.Delete();
 }
 
 BOOL CDlgResetCounts::OnInitDialog()
@@ -29,18 +28,18 @@ BOOL CDlgResetCounts::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_pInterface = CreateDialogLoggerInterface(portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0) {
+    CLoggerInterface* iface = m_interface.Create(portName, m_hWnd);
+    if (GetPortTypeOf(iface) == 0) {
         EndDialog(0);
         return TRUE;
     }
     // The counts are a serial logger's.
-    if (IsUsbPort(m_pInterface)) {
+    if (IsUsbPort(iface)) {
         AfxMessageBox(IDS_NO_USB_COUNTS, MB_OK);
         EndDialog(0);
         return TRUE;
     }
-    m_pInterface->StartReadSpecialCounts(&m_status);
+    iface->StartReadSpecialCounts(&m_status);
     return TRUE;
 }
 
@@ -50,9 +49,9 @@ LRESULT CDlgResetCounts::OnShowMessage(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDlgResetCounts::OnCmdEnd(WPARAM wParam, LPARAM)
+LRESULT CDlgResetCounts::OnCmdEnd(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pInterface == nullptr)
+    if (!m_interface.IsOwn(lParam))
         return 0;
     if (wParam == CMD_READ_SPECIAL_COUNTS) {
         if (m_status.m_bValid) {
@@ -61,7 +60,7 @@ LRESULT CDlgResetCounts::OnCmdEnd(WPARAM wParam, LPARAM)
         }
     } else if (wParam == CMD_RESET_SPECIAL_COUNTS) {
         // The cleared counts are read back from the logger, not assumed.
-        m_pInterface->StartReadSpecialCounts(&m_status);
+        m_interface.Get()->StartReadSpecialCounts(&m_status);
     } else {
         return 0;
     }
@@ -71,8 +70,10 @@ LRESULT CDlgResetCounts::OnCmdEnd(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CDlgResetCounts::OnCmdErr(WPARAM, LPARAM)
+LRESULT CDlgResetCounts::OnCmdErr(WPARAM, LPARAM lParam)
 {
+    if (!m_interface.IsOwn(lParam))
+        return 0;
     OnCancel();
     return 0;
 }
@@ -84,18 +85,20 @@ void CDlgResetCounts::OnOK()
         OnCancel();
         return;
     }
-    if (m_pInterface == nullptr ||
+    if (m_interface.Get() == nullptr ||
         AfxMessageBox(IDS_ASK_CLEAR_COUNTS, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
-    if (!m_pInterface->GetDevicePort()->WakeUp(1))
+    // Asked again: the question's loop ran since.
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr || !iface->GetDevicePort()->WakeUp(1))
         return;
-    if (!m_pInterface->StartResetCounts())
+    if (!iface->StartResetCounts())
         AfxMessageBox(IDS_RESET_FAILED, MB_OK);
 }
 
 void CDlgResetCounts::OnCancel()
 {
-    if (m_pInterface != nullptr)
-        m_pInterface->CancelCommand();
+    if (CLoggerInterface* iface = m_interface.Get())
+        iface->CancelCommand();
     CDialog::OnCancel();
 }

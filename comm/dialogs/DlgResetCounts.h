@@ -1,9 +1,8 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Shows a serial logger's two special counts (SWI and reset) and clears them on request.
 class CDlgResetCounts : public CDialog
@@ -25,5 +24,5 @@ private:
     CString m_swiCount;
     CString m_resetCount;
     CLoggerStatus m_status;
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
 };

@@ -52,8 +52,8 @@ CDlgRetrieveData::CDlgRetrieveData(int checkRecords, int retrieveAll, CWnd* pPar
 
 CDlgRetrieveData::~CDlgRetrieveData()
 {
-    if (m_pInterface != nullptr)
-        DeleteDialogLoggerInterface();
+    // Before the records go: a worker still running writes into m_status until it is joined.
+    m_interface.Delete();
     delete[] m_status.m_pRecords;
     m_status.m_pRecords = nullptr;
 }
@@ -69,8 +69,8 @@ BOOL CDlgRetrieveData::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_pInterface = CreateDialogLoggerInterface(portName, m_hWnd);
-    if (GetPortTypeOf(m_pInterface) == 0 || !m_pInterface->StartReadStatus(&m_status))
+    CLoggerInterface* iface = m_interface.Create(portName, m_hWnd);
+    if (GetPortTypeOf(iface) == 0 || !iface->StartReadStatus(&m_status))
         EndDialog(IDCANCEL);
     return TRUE;
 }
@@ -96,7 +96,8 @@ void CDlgRetrieveData::StartRetrieval()
         return;
     SetStatusText(IDS_READING_DATA);
     m_status.m_bRetrieveAll = m_bRetrieveAll;
-    m_bRetrieving = m_pInterface->StartRetrieveData(&m_status);
+    CLoggerInterface* iface = m_interface.Get();
+    m_bRetrieving = iface != nullptr ? iface->StartRetrieveData(&m_status) : 0;
 }
 
 LRESULT CDlgRetrieveData::OnShowMessage(WPARAM wParam, LPARAM)
@@ -109,7 +110,8 @@ LRESULT CDlgRetrieveData::OnCmdProgress(WPARAM wParam, LPARAM lParam)
 {
     // The worker delivers into m_status while progress messages are still on their way;
     // until its end message the status is the interface's to read, under its lock.
-    if (m_pInterface == nullptr || !m_pInterface->IsDestinationValid())
+    CLoggerInterface* iface = m_interface.Get();
+    if (iface == nullptr || !iface->IsDestinationValid())
         return 0;
     if (lParam != 0)
         m_recordsRetrieved.Format("%d (of %d)", static_cast<int>(wParam),
@@ -120,16 +122,17 @@ LRESULT CDlgRetrieveData::OnCmdProgress(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CDlgRetrieveData::OnCmdEnd(WPARAM wParam, LPARAM)
+LRESULT CDlgRetrieveData::OnCmdEnd(WPARAM wParam, LPARAM lParam)
 {
-    if (m_pInterface == nullptr)
+    if (!m_interface.IsOwn(lParam))
         return 0;
     if (wParam == CMD_READ_STATUS) {
-        m_pInterface->GetStatus(&m_status);
+        CLoggerInterface* iface = m_interface.Get();
+        iface->GetStatus(&m_status);
         if (m_status.m_bValid) {
             m_description = m_status.m_description;
             m_serialNumber = m_status.m_serialNumber;
-            if (IsUsbPort(m_pInterface) && m_pInterface->GetRecordsInMemory() < 1 &&
+            if (IsUsbPort(iface) && iface->GetRecordsInMemory() < 1 &&
                 !m_bRetrieveAll) {
                 CString text, caption;
                 VERIFY(text.LoadString(IDS_RETRIEVE_NO_DATA));
@@ -141,7 +144,7 @@ LRESULT CDlgRetrieveData::OnCmdEnd(WPARAM wParam, LPARAM)
         }
         SetStatusText(IDS_READY_TO_RETRIEVE);
         StartRetrieval();
-        if (m_pInterface->IsNoCapacity())
+        if (iface->IsNoCapacity())
             PostMessage(WM_CLOSE);
         return 0;
     }
@@ -182,11 +185,14 @@ void CDlgRetrieveData::HandOnRecords()
     PostMessage(WM_CLOSE);
 }
 
-LRESULT CDlgRetrieveData::OnCmdErr(WPARAM, LPARAM)
+LRESULT CDlgRetrieveData::OnCmdErr(WPARAM, LPARAM lParam)
 {
+    if (!m_interface.IsOwn(lParam))
+        return 0;
     if (!m_status.m_bValid) {
         // The status read failed: the worker did not reach the logger.
-        AfxMessageBox(IsUsbPort(m_pInterface) ? IDS_USB_LOGGER_COMM_ERROR : IDS_LOGGER_COMM_ERROR,
+        AfxMessageBox(IsUsbPort(m_interface.Get()) ? IDS_USB_LOGGER_COMM_ERROR
+                                                   : IDS_LOGGER_COMM_ERROR,
                       MB_OK);
         OnCancel();
         return 0;
@@ -202,9 +208,9 @@ LRESULT CDlgRetrieveData::OnCmdErr(WPARAM, LPARAM)
 
 void CDlgRetrieveData::OnCancel()
 {
-    if (m_pInterface != nullptr) {
+    if (CLoggerInterface* iface = m_interface.Get()) {
         m_bCancelled = 1;
-        m_pInterface->CancelCommand();
+        iface->CancelCommand();
     }
     CDialog::OnCancel();
 }

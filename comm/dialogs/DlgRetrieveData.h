@@ -1,9 +1,8 @@
 #pragma once
 
 #include "comm/LoggerStatus.h"
+#include "comm/dialogs/LoggerDialogSupport.h"
 #include "platform/ui/framework/Dialog.h"
-
-class CLoggerInterface;
 
 // Reads a logger's status and then its records, and hands them to the main window as a new
 // data set (UM_NEW_LOGGER_DATA, sent). Stays open on a failed retrieval until cancelled.
@@ -35,7 +34,7 @@ private:
     CString m_recordsRetrieved;
     CString m_statusText;
     CLoggerStatus m_status;
-    CLoggerInterface* m_pInterface = nullptr;
+    CDialogLoggerInterface m_interface;
     int m_bRetrieving = 0;
     int m_bDone = 0;
     int m_bRetrieveAll;

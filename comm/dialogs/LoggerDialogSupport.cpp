@@ -33,6 +33,31 @@ void DeleteDialogLoggerInterface()
     GetApplicationServices()->DeleteLoggerInterface();
 }
 
+CLoggerInterface* CDialogLoggerInterface::Create(const CString& portName, HWND hNotifyWnd)
+{
+    CLoggerInterface* iface = CreateDialogLoggerInterface(portName, hNotifyWnd);
+    m_serial = iface != nullptr ? iface->GetSerial() : 0;
+    return iface;
+}
+
+CLoggerInterface* CDialogLoggerInterface::Get() const
+{
+    return m_serial != 0 ? CLoggerInterface::FromSerial(m_serial) : nullptr;
+}
+
+bool CDialogLoggerInterface::IsOwn(LPARAM lParam) const
+{
+    return m_serial != 0 && CommandSerialOf(lParam) == m_serial && Get() != nullptr;
+}
+
+void CDialogLoggerInterface::Delete()
+{
+    // One interface at a time: a live one of this serial is still the application's.
+    if (Get() != nullptr)
+        DeleteDialogLoggerInterface();
+    m_serial = 0;
+}
+
 int GetPortTypeOf(CLoggerInterface* pInterface)
 {
     if (pInterface == nullptr || pInterface->GetDevicePort() == nullptr)

@@ -17,6 +17,29 @@ BOOL FindLoggerPort(CString& portName);
 CLoggerInterface* CreateDialogLoggerInterface(const CString& portName, HWND hNotifyWnd);
 void DeleteDialogLoggerInterface();
 
+// A logger dialog's hold on the application's logger interface, by serial rather than address:
+// an interface that something replaced while the dialog's loop ran reads as gone (nullptr), not
+// as freed memory, and its messages as stale. Each use after a loop asks Get again. Deletes the
+// interface with the dialog, if it is still the one the dialog made.
+class CDialogLoggerInterface
+{
+public:
+    CDialogLoggerInterface() = default;
+    ~CDialogLoggerInterface() { Delete(); }
+    CDialogLoggerInterface(const CDialogLoggerInterface&) = delete;
+    CDialogLoggerInterface& operator=(const CDialogLoggerInterface&) = delete;
+
+    CLoggerInterface* Create(const CString& portName, HWND hNotifyWnd);
+    // The interface while it lives; nullptr before Create, after Delete, or once replaced.
+    CLoggerInterface* Get() const;
+    // A UM_CMD_START, UM_CMD_END or UM_CMD_ERR lParam of the interface, which still lives.
+    bool IsOwn(LPARAM lParam) const;
+    void Delete();
+
+private:
+    DWORD m_serial = 0;
+};
+
 // 1 for the two USB cables, 0 for a serial port (or none).
 int IsUsbPort(CLoggerInterface* pInterface);
 // The interface's port type (PORT_TYPE_NONE without one).

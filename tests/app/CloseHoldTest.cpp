@@ -206,8 +206,10 @@ std::vector<CNotified>& Notified()
 
 LRESULT NotifyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The command messages' detail alone: the serial they carry is the interface's own.
+    const bool command = message == UM_CMD_START || message == UM_CMD_END || message == UM_CMD_ERR;
     if (message >= UM_CMD_START && message <= UM_SHOW_MESSAGE && message != UM_CMD_PROGRESS)
-        Notified().push_back({message, wParam, lParam});
+        Notified().push_back({message, wParam, command ? CommandDetailOf(lParam) : lParam});
     return ::DefWindowProc(hwnd, message, wParam, lParam);
 }
 

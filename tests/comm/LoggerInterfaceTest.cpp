@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -584,6 +585,38 @@ TEST(LoggerStart, RefusesAClosedPortAndPostsNothing)
     EXPECT_EQ(iface.StartClearMemory(), 0);
     rig.PumpPending();
     EXPECT_TRUE(rig.Posted().empty());
+}
+
+// Each interface names itself in its start, end and error messages, the error's detail kept
+// beside: a window that kept the serial tells its own interface's messages from those of one
+// gone since, which its serial no longer finds.
+TEST(LoggerSerial, MessagesNameTheirInterfaceWhichTheSerialFindsWhileItLives)
+{
+    CLoggerTestRig rig;
+    auto first = std::make_unique<CLoggerInterface>("COM3", rig.window);
+    const DWORD firstSerial = first->GetSerial();
+    EXPECT_EQ(CLoggerInterface::FromSerial(firstSerial), first.get());
+    CLoggerStatus status;
+    ASSERT_EQ(first->StartReadStatus(&status), 1);
+    rig.RunToEnd(*first, CMD_READ_STATUS);
+    first.reset();
+    EXPECT_EQ(CLoggerInterface::FromSerial(firstSerial), nullptr);
+
+    // The detail of a description write whose wake-up went unanswered.
+    CLoggerInterface second("COM3", rig.window);
+    EXPECT_NE(second.GetSerial(), 0u);
+    EXPECT_NE(second.GetSerial(), firstSerial);
+    EXPECT_EQ(CLoggerInterface::FromSerial(second.GetSerial()), &second);
+    NoWakeEcho(rig);
+    ASSERT_EQ(second.StartSetDescription(&status), 1);
+    rig.RunToEnd(second, CMD_WRITE_DESCRIPTION);
+
+    const std::vector<CPosted> posted = rig.Posted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back(), Err(CMD_WRITE_DESCRIPTION, 1)) << Describe(posted);
+    EXPECT_EQ(rig.SerialsTo(rig.window),
+              (std::vector<DWORD>{firstSerial, firstSerial, second.GetSerial(),
+                                  second.GetSerial()}));
 }
 
 TEST(LoggerCancel, WithoutAWorkerReturnsAtOnce)

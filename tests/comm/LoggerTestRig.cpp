@@ -18,8 +18,18 @@ std::map<HWND, std::vector<CPosted>>& Log()
     return log;
 }
 
+std::map<HWND, std::vector<DWORD>>& SerialLog()
+{
+    static std::map<HWND, std::vector<DWORD>> log;
+    return log;
+}
+
 LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == UM_CMD_START || message == UM_CMD_END || message == UM_CMD_ERR) {
+        SerialLog()[hwnd].push_back(CommandSerialOf(lParam));
+        lParam = CommandDetailOf(lParam);
+    }
     if (message >= UM_CMD_START && message <= UM_SHOW_MESSAGE)
         Log()[hwnd].push_back({message, wParam, lParam});
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -84,6 +94,7 @@ CLoggerTestRig::CLoggerTestRig(int capacity, bool virtualTime)
     window = CreateWindowEx(0, "LoggerNotifyTarget", "", WS_POPUP, 0, 0, 10, 10, nullptr,
                             nullptr, nullptr, nullptr);
     Log()[window].clear();
+    SerialLog()[window].clear();
 }
 
 CLoggerTestRig::~CLoggerTestRig()
@@ -91,9 +102,11 @@ CLoggerTestRig::~CLoggerTestRig()
     for (HWND hwnd : m_windows) {
         DestroyWindow(hwnd);
         Log().erase(hwnd);
+        SerialLog().erase(hwnd);
     }
     DestroyWindow(window);
     Log().erase(window);
+    SerialLog().erase(window);
     SetSerialBackendFactory(m_previousFactory);
 }
 
@@ -134,6 +147,7 @@ HWND CLoggerTestRig::NewWindow()
     HWND hwnd = CreateWindowEx(0, "LoggerNotifyTarget", "", WS_POPUP, 0, 0, 10, 10, nullptr,
                                nullptr, nullptr, nullptr);
     Log()[hwnd].clear();
+    SerialLog()[hwnd].clear();
     m_windows.push_back(hwnd);
     return hwnd;
 }
@@ -141,6 +155,11 @@ HWND CLoggerTestRig::NewWindow()
 std::vector<CPosted> CLoggerTestRig::PostedTo(HWND hwnd) const
 {
     return Log()[hwnd];
+}
+
+std::vector<DWORD> CLoggerTestRig::SerialsTo(HWND hwnd) const
+{
+    return SerialLog()[hwnd];
 }
 
 std::vector<CPosted> CLoggerTestRig::Progress() const

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// A message the workers posted to the notify window.
+// A message the workers posted to the notify window. UM_CMD_START, UM_CMD_END and UM_CMD_ERR
+// keep only their detail in lParam: the interface serial they name is noted apart (SerialsTo).
 struct CPosted
 {
     UINT message;
@@ -70,6 +71,8 @@ public:
     // at once; destroyed with the rig. What it received, progress included.
     HWND NewWindow();
     std::vector<CPosted> PostedTo(HWND hwnd) const;
+    // The interface serials the window's start, end and error messages named, in order.
+    std::vector<DWORD> SerialsTo(HWND hwnd) const;
     std::vector<CPosted> Progress() const;
     // Texts of the boxes the scripted services showed, as string ids where the text is one
     // of the table's (-1 otherwise); and the raw texts.
