@@ -15,6 +15,7 @@
 #include "platform/core/Endian.h"
 #include "platform/ui/framework/DocTemplate.h"
 #include "platform/ui/framework/Document.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/Menu.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/window/ModalLoop.h"
@@ -403,13 +404,14 @@ void CMainFrame::OnEnable(BOOL bEnable)
 
 void CMainFrame::OnWindowNew()
 {
-    auto* pOld = dynamic_cast<CChildFrame*>(MDIGetActive());
-    if (pOld == nullptr)
+    // A box of the new window's first update may close the old one: it is read again after.
+    const CGuardedPtr<CChildFrame> pOld(dynamic_cast<CChildFrame*>(MDIGetActive()));
+    if (pOld.Get() == nullptr)
         return;
     CMDIFrameWnd::OnWindowNew();
     // The new window shows what the old one showed.
     auto* pNew = dynamic_cast<CChildFrame*>(MDIGetActive());
-    if (pNew != nullptr && pNew != pOld && ::IsWindow(pOld->m_hWnd))
+    if (pNew != nullptr && pOld.Get() != nullptr && pNew != pOld.Get())
         pNew->CopyAnalysisState(pOld);
 }
 

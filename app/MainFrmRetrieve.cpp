@@ -9,6 +9,7 @@
 #include "comm/dialogs/DlgRetrieveData.h"
 #include "data/LoggerData.h"
 #include "data/LoggerDataDoc.h"
+#include "platform/ui/framework/GuardedPtr.h"
 #include "platform/ui/framework/MultiDocTemplate.h"
 
 #include <memory>
@@ -71,8 +72,11 @@ LRESULT CMainFrame::OnNewLoggerData(WPARAM, LPARAM lParam)
         return 0;
     created.release();    // the frame's views own it now
     doc->SetLoggerData(*data);
+    // A box of the first update (a data-error question) may close the document.
+    const CGuardedPtr<CLoggerDataDoc> shown(doc);
     docTemplate->InitialUpdateFrame(frame, doc, TRUE);
     // The user names the file at once; a cancel leaves the unsaved document open.
-    doc->OnFileSaveAs();
+    if (shown.Get() != nullptr)
+        shown->OnFileSaveAs();
     return 0;
 }

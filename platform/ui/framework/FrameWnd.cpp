@@ -496,14 +496,21 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
-    CView* pView = nullptr;
+    // A view's first update may raise a box whose loop closes this frame, the document or the
+    // view: each is read again after the updates.
+    const CGuardedPtr<CFrameWnd> self(this);
+    const CGuardedPtr<CDocument> doc(pDoc);
+    CGuardedPtr<CView> firstView;
     if (GetActiveView() == nullptr) {
-        pView = dynamic_cast<CView*>(GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
-        if (pView != nullptr)
-            SetActiveView(pView, FALSE);
+        firstView = dynamic_cast<CView*>(GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE));
+        if (firstView != nullptr)
+            SetActiveView(firstView, FALSE);
     }
     if (bMakeVisible) {
         SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+        if (self == nullptr || m_hWnd == nullptr)
+            return;
+        CView* pView = firstView;
         if (pView != nullptr)
             pView->OnActivateFrame(WA_INACTIVE, this);
         int nCmdShow = -1;
@@ -516,8 +523,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
         if (pView != nullptr)
             pView->OnActivateView(TRUE, pView, pView);
     }
-    if (pDoc != nullptr)
-        pDoc->UpdateFrameCounts();
+    if (CDocument* live = doc; live != nullptr)
+        live->UpdateFrameCounts();
     OnUpdateFrameTitle(TRUE);
 }
 
