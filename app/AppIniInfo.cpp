@@ -8,6 +8,7 @@
 #include "platform/core/IntegerText.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
 #include "resources/resource.h"
@@ -157,6 +158,10 @@ void CAppIniInfo::Write()
         for (const CString& line : lines)
             file.WriteString(line + "\n");
         file.Close();
+    } catch (CUnconfirmedFileException* e) {
+        // The file is in place; only the disk's confirmation is missing.
+        AfxMessageBox(AfxUnconfirmedSaveText(*e), MB_OK | MB_ICONEXCLAMATION);
+        e->Delete();
     } catch (CFileException* e) {
         file.Abort();
         ShowFileMessage(IDS_INI_WRITE_ERROR, m_strFilePath, *e);

@@ -16,6 +16,7 @@
 #include "data/RateSchedule.h"
 #include "frame/dialogs/DialogAggregationAskCreate.h"
 #include "frame/ratedialogs/DialogRateSchedule.h"
+#include "views/common/ViewSaveAs.h"
 #include "views/table/TransitionDataCsv.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
@@ -129,22 +130,18 @@ private:
 
 // Writes one data file's transitions as CSV to target; FALSE, after saying so, when the
 // file cannot be made or written. The target is replaced only by a whole export: written in
-// place, a full disk would leave a cut file where the user's earlier export had been.
+// place, a full disk would leave a cut file where the user's earlier export had been. A file
+// in place whose folder the disk did not confirm is told so and counts as exported.
 BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
 {
     // The message says that the file could not be written and the system's reason, as the
     // tables' exports do: "Could not open file" was shown for a full disk too.
-    CString reason;
-    auto describe = [&reason](CException& e) {
-        char text[512] = "";
-        e.GetErrorMessage(text, sizeof text);
-        reason = text;
-    };
+    CString told;
     CReplacingStdioFile file;
     CFileException openError;
     BOOL written = FALSE;
     if (!file.Open(target, CFile::modeCreate | CFile::modeWrite | CFile::typeText, &openError)) {
-        describe(openError);
+        told = ExportFailureText(openError);
     } else {
         try {
             written = ExportTransitionDataCSV(doc, 0, file, target, FALSE);
@@ -153,16 +150,16 @@ BOOL WriteExportFile(CLoggerDataDoc* doc, const CString& target)
             else
                 file.Abort();
         } catch (CFileException* e) {
-            describe(*e);
+            told = ExportFailureText(*e);
+            written = dynamic_cast<CUnconfirmedFileException*>(e) != nullptr;
             e->Delete();
             file.Abort();
-            written = FALSE;
         }
     }
-    if (!written)
-        AfxMessageBox(LoadText(IDS_EXPORT_WRITE_ERROR) + "\r\n" +
-                          (reason.IsEmpty() ? target : reason),
-                      MB_OK | MB_ICONEXCLAMATION);
+    if (!written && told.IsEmpty())
+        told = LoadText(IDS_EXPORT_WRITE_ERROR) + "\r\n" + target;
+    if (!told.IsEmpty())
+        AfxMessageBox(told, MB_OK | MB_ICONEXCLAMATION);
     return written;
 }
 
@@ -477,7 +474,8 @@ LRESULT CMainFrame::OnCSVImportDone(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != UM_CSV_IMPORT_DONE)
         return 0;
-    // lParam 0 ends a failed or cancelled import; only a failure has a text to show.
+    // lParam 0 ends a failed or cancelled import; a failure has a text to show. An import
+    // whose log the disk did not confirm ends with 1 and that text: told, then opened.
     const BOOL running = m_csvImport.IsRunning();
     const CString failure = m_csvImport.Finish();
     // The conversion's status text gives way to the idle one.
@@ -489,6 +487,8 @@ LRESULT CMainFrame::OnCSVImportDone(WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    if (!failure.IsEmpty())
+        AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
     CTorvellanApp* app = TheApp();
     if (app == nullptr)
         return 0;

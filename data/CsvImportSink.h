@@ -15,6 +15,7 @@ public:
     // Asked before the header check and on every line of both passes. TRUE ends the import
     // with nothing written and no failure text: the caller fired it and shows nothing.
     virtual BOOL IsCancelled() = 0;
-    // The text of the box the caller is to show; the import then ends with FALSE.
+    // The text of the box the caller is to show; the import then ends with FALSE, except for a
+    // log written but not confirmed by the disk: it is in place, and the import ends with TRUE.
     virtual void ReportFailure(const CString& text) = 0;
 };

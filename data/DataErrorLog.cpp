@@ -7,6 +7,7 @@
 #include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/ui/framework/MessageLoop.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/framework/Wnd.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Shell.h"
@@ -159,8 +160,12 @@ BOOL CDataErrorLog::CloseLogFile()
     if (m_list == nullptr)
         return TRUE;
     const std::unique_ptr<CReplacingStdioFile> list = std::move(m_list);
+    // A list in place whose folder the disk did not confirm is told as written, and kept.
     try {
         list->Close();
+    } catch (CUnconfirmedFileException* e) {
+        AfxMessageBox(AfxUnconfirmedSaveText(*e), MB_OK | MB_ICONEXCLAMATION);
+        e->Delete();
     } catch (CFileException* e) {
         ShowNotWritten(m_listPath, *e);
         e->Delete();

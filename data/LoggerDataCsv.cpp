@@ -9,8 +9,10 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/TextCodec.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "resources/resource.h"
 
 #include <algorithm>
@@ -230,6 +232,10 @@ BOOL CLoggerData::StoreCsvImport(const CString& logPath, ICsvImportSink& sink)
         Store(ar);
         ar.Close();
         file.Close();
+    } catch (CUnconfirmedFileException* e) {
+        // The log is in place: the import holds, and the sink is told it is not confirmed.
+        sink.ReportFailure(AfxUnconfirmedSaveText(*e));
+        e->Delete();
     } catch (CException* e) {
         file.Abort();
         report(*e);

@@ -13,6 +13,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/Time.h"
 #include "platform/ui/framework/CommonDialogs.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/CommonDialogs.h"
 #include "platform/ui/window/UiServices.h"
@@ -492,9 +493,19 @@ void CRateSchedule::Save(int mode)
     }
 
     if (m_writeFile) {
+        // ReplaceFileContents in its two halves, to learn of a file in place whose folder the
+        // disk did not confirm: that is told as written.
         CFileException error;
-        if (!ReplaceFileContents(m_path.GetString(), m_fileBytes, &error))
-            ShowNotWritten(m_path, error);
+        bool written = false;
+        std::string tempPath;
+        const int fd = CreateTemporaryBeside(m_path.str(), tempPath, &error);
+        if (fd < 0 ||
+            !CommitTemporary(fd, tempPath, m_path.str(), m_fileBytes, &error, &written)) {
+            if (written)
+                AfxMessageBox(AfxUnconfirmedSaveText(error), MB_OK | MB_ICONEXCLAMATION);
+            else
+                ShowNotWritten(m_path, error);
+        }
         m_fileBytes.clear();
         m_writeFile = FALSE;
     }

@@ -303,6 +303,11 @@ public:
         EXPECT_EQ(m_ui.Shown().back().text, text.c_str());
         EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
     }
+    void ExpectUnconfirmedTold(int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+    }
 
 private:
     std::string m_folder;

@@ -871,6 +871,13 @@ public:
             told = "Error writing to export file\r\n" + FileErrorText(call, error, Target());
         EXPECT_EQ(Boxes(), (std::vector<std::string>{told, "No data was exported"}));
     }
+    // The new file is in place: told as written, not confirmed, and counted as exported.
+    void ExpectUnconfirmedTold(int error) override
+    {
+        EXPECT_EQ(Boxes(),
+                  (std::vector<std::string>{UnconfirmedText(error, Target()),
+                                            m_test.At("Exported one data file\r\n\n@exports/a.csv")}));
+    }
 
 private:
     std::vector<std::string> Boxes() const

@@ -242,6 +242,11 @@ public:
                       .c_str());
         EXPECT_EQ(m_ui.Shown().back().nType & MB_ICONMASK, UINT{MB_ICONEXCLAMATION});
     }
+    void ExpectUnconfirmedTold(int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+    }
 
 private:
     const CTempDir& m_dir;
@@ -375,7 +380,8 @@ public:
     bool Run() override
     {
         CLoggerData data;
-        return data.ImportCsv(TORVELLAN_EXAMPLE_CSV, Target().c_str(), *this) != FALSE;
+        m_imported = data.ImportCsv(TORVELLAN_EXAMPLE_CSV, Target().c_str(), *this) != FALSE;
+        return m_imported && m_failures.empty();
     }
     void ExpectSaved() override
     {
@@ -391,6 +397,12 @@ public:
         // The system's reason, naming the file.
         EXPECT_EQ(m_failures, std::vector<std::string>{FileErrorText(call, error, Target())});
     }
+    // The log is in place: the import holds, and the text says it was not confirmed.
+    void ExpectUnconfirmedTold(int error) override
+    {
+        EXPECT_TRUE(m_imported) << "the import of a log in place counted as failed";
+        EXPECT_EQ(m_failures, std::vector<std::string>{UnconfirmedText(error, Target())});
+    }
 
 private:
     void SetPercent(int) override {}
@@ -399,6 +411,7 @@ private:
 
     const CTempDir& m_dir;
     std::vector<std::string> m_failures;
+    bool m_imported = false;
 };
 
 // The list of a data file's discontinuities, written whole when the walk over the records
@@ -431,8 +444,9 @@ public:
     {
         const CString dataPath(m_dir.File("lists/faults.log").c_str());
         CDataErrorLog log;
-        return log.AppendLine(dataPath, 1, "Record 5: out of order") &&
-               log.AppendLine(dataPath, 2, "Record 9: out of order") && log.CloseLogFile();
+        m_closed = log.AppendLine(dataPath, 1, "Record 5: out of order") &&
+                   log.AppendLine(dataPath, 2, "Record 9: out of order") && log.CloseLogFile();
+        return m_closed && m_ui.Shown().size() == m_shownBefore;
     }
     void ExpectSaved() override
     {
@@ -457,12 +471,20 @@ public:
                    FileErrorText(call, error, Target()))
                       .c_str());
     }
+    // The list is in place: kept, and told as not confirmed.
+    void ExpectUnconfirmedTold(int error) override
+    {
+        EXPECT_TRUE(m_closed) << "a list in place counted as not written";
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+    }
 
 private:
     const CTempDir& m_dir;
     CScriptedUiServices& m_ui;
     bool m_appending;
     std::size_t m_shownBefore = 0;
+    bool m_closed = false;
 };
 
 class SaveFaults : public testing::Test

@@ -9,6 +9,7 @@
 #include "platform/core/IntegerText.h"
 #include "platform/core/ReplacingStdioFile.h"
 #include "platform/core/StdioFile.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/Registry.h"
 
@@ -301,6 +302,10 @@ void CGraphObjectAttributes::Write(int kind)
         for (; line < kLines; ++line)
             file->WriteString(lines[line] + "\n");
         file->Close();
+    } catch (CUnconfirmedFileException* e) {
+        // The file is in place; only the disk's confirmation is missing.
+        AfxMessageBox(AfxUnconfirmedSaveText(*e), MB_OK | MB_ICONEXCLAMATION);
+        e->Delete();
     } catch (CFileException* e) {
         file->Abort();
         if (line < kLastThree)

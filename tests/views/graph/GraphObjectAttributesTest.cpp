@@ -429,6 +429,11 @@ public:
         // Every other step is the close, which tells the cause in the framework's words.
         EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(error, Target()).c_str());
     }
+    void ExpectUnconfirmedTold(int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+    }
 
 private:
     std::string m_folder;
