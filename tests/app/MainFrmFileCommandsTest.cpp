@@ -1421,6 +1421,18 @@ void EndWhatIsUp(HWND main)
         ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
 }
 
+// Only a failure gets here: a dialog the test's own steps left up is closed after five
+// seconds, so the test fails rather than hangs.
+void CloseADialogLeftUp(QTimer& rescue)
+{
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, []() {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    rescue.start(5000);
+}
+
 class CloseDuringDialog : public FileCommands, public testing::WithParamInterface<OwnedDialog>
 {
 };
@@ -1454,13 +1466,8 @@ TEST_P(CloseDuringDialog, WaitsUntilTheDialogEndsThenClosesWithItsQuestions)
         EndWhatIsUp(main);
     });
     request.start(0);
-    QTimer rescue;    // only a failure gets here
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, []() {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    rescue.start(5000);
+    QTimer rescue;
+    CloseADialogLeftUp(rescue);
 
     GetParam().show(m_frame);
     EXPECT_TRUE(up);
@@ -1506,13 +1513,8 @@ TEST_P(SecondStartDuringDialog, FileOpensOnceTheDialogHasEnded)
         EndWhatIsUp(main);
     });
     request.start(0);
-    QTimer rescue;    // only a failure gets here
-    rescue.setSingleShot(true);
-    QObject::connect(&rescue, &QTimer::timeout, []() {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    rescue.start(5000);
+    QTimer rescue;
+    CloseADialogLeftUp(rescue);
 
     GetParam().show(m_frame);
     EXPECT_TRUE(up);
