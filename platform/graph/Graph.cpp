@@ -1,7 +1,6 @@
 #include "platform/graph/Graph.h"
 
 #include "platform/core/Endian.h"
-#include "platform/core/FileException.h"
 #include "platform/core/OleDateTime.h"
 #include "platform/graph/GraphProperties.h"
 #include "platform/graph/GraphPropertyIds.h"
@@ -21,7 +20,6 @@
 
 #include <QImage>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -523,10 +521,8 @@ int GraphPrint(HWND hGraph, int, int*)
             AbortDoc(hdc);
         } else if (EndDoc(hdc) > 0) {
             result = 1;
-        } else if (!output.IsEmpty()) {
-            // The file printed into could not be replaced and is as it was: say why.
-            const int cause = errno;
-            CFileException(CFileException::ErrnoToException(cause), cause, output).ReportError();
+        } else {
+            AfxReportPrintEndFailure(hdc, output);
         }
     }
     DeleteDC(hdc);

@@ -133,6 +133,7 @@ struct CPrintJob
     int tempFd = -1;
     int refusedCause = CFileException::none;    // why StartDoc could not replace `file`
     int refusedErrno = 0;
+    bool unconfirmed = false;    // EndDoc put the file in place; its folder's sync failed
     int pages = 0;
     bool inPage = false;
 };
@@ -464,6 +465,12 @@ CString AfxGetPrintOutputFile(HDC hdc)
     return job != nullptr ? CString(job->file) : CString();
 }
 
+BOOL AfxPrintOutputUnconfirmed(HDC hdc)
+{
+    const CPrintJob* job = JobOf(hdc);
+    return job != nullptr && job->unconfirmed;
+}
+
 int AfxGetPrintStartRefusal(HDC hdc, int& nErrno)
 {
     const CPrintJob* job = JobOf(hdc);
@@ -593,11 +600,13 @@ int EndDoc(HDC hdc)
     if (job->inPage)
         EndPage(hdc);
     bool ok = job->painter->end();
+    job->unconfirmed = false;
     if (ok && job->tempFd >= 0) {
         const QByteArray& bytes = job->pdfBytes->data();
         ok = CommitTemporary(std::exchange(job->tempFd, -1), job->tempPath, job->file,
                              std::string_view(bytes.constData(),
-                                              static_cast<std::size_t>(bytes.size())));
+                                              static_cast<std::size_t>(bytes.size())),
+                             nullptr, &job->unconfirmed);
     }
     const int error = errno;
     EndJob(*job, !ok);

@@ -183,6 +183,9 @@ int AbortDoc(HDC hdc);
 // in its place) or its folder took no temporary, that file; empty when the job failed for
 // another reason.
 CString AfxGetPrintOutputFile(HDC hdc);
+// After an EndDoc into a file that failed: TRUE when the file is in place and only the sync
+// of its folder failed (errno tells why), so it is written but not confirmed.
+BOOL AfxPrintOutputUnconfirmed(HDC hdc);
 // After a StartDoc into a file that failed, why: the CFileException cause (a folder that takes
 // no temporary is folderRefusesNewFiles) and the errno in `nErrno`; CFileException::none when
 // the job failed for another reason.

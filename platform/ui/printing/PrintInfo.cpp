@@ -1,10 +1,14 @@
 #include "platform/ui/printing/PrintInfo.h"
 
 #include "platform/core/FileException.h"
+#include "platform/core/FileSystemCalls.h"
+#include "platform/ui/framework/SaveReport.h"
 #include "platform/ui/printing/PrintDialog.h"
 #include "platform/ui/gdi/WinGdi.h"
 #include "platform/ui/gdi/WinPrint.h"
 #include "platform/ui/window/UiServices.h"
+
+#include <cerrno>
 
 void AfxReportPrintStartFailure(HDC hdc)
 {
@@ -15,6 +19,19 @@ void AfxReportPrintStartFailure(HDC hdc)
             .ReportError(MB_OK | MB_ICONEXCLAMATION);
     else
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
+
+void AfxReportPrintEndFailure(HDC hdc, const CString& output)
+{
+    const int cause = errno;
+    if (output.IsEmpty())
+        return;
+    const int fileCause = CFileException::ErrnoToException(cause);
+    if (AfxPrintOutputUnconfirmed(hdc))
+        AfxMessageBox(AfxUnconfirmedSaveText(CUnconfirmedFileException(fileCause, cause, output)),
+                      MB_ICONEXCLAMATION);
+    else
+        CFileException(fileCause, cause, output).ReportError();
 }
 
 CPrintInfo::CPrintInfo()

@@ -13,6 +13,11 @@ class CPrintDialog;
 // not start".
 void AfxReportPrintStartFailure(HDC hdc);
 
+// Tells why EndDoc failed for `hdc`'s job into the file `output` (read before EndDoc; nothing
+// for a printer's job), with errno as EndDoc left it: a file that could not be replaced is as
+// it was; one in place whose folder the disk did not confirm is written, not confirmed.
+void AfxReportPrintEndFailure(HDC hdc, const CString& output);
+
 // The state of one print or preview run, shared by the view's printing hooks: the print
 // dialog with its page range and printer DC, the page being printed, the drawing rectangle of
 // the page and whether to go on. The print loop owns it; its destructor deletes the dialog and

@@ -4,7 +4,6 @@
 #include "platform/ui/framework/View.h"
 
 #include "platform/ui/framework/DC.h"
-#include "platform/core/FileException.h"
 #include "platform/ui/framework/Document.h"
 #include "platform/ui/window/FrameworkIds.h"
 #include "platform/ui/printing/PrintDialog.h"
@@ -15,7 +14,6 @@
 #include "platform/ui/gdi/WinGdi.h"
 
 #include <algorithm>
-#include <cerrno>
 
 BOOL CView::OnPreparePrinting(CPrintInfo*)
 {
@@ -135,11 +133,8 @@ void CView::OnFilePrint()
             // A file printed into is replaced only by the whole document; when that fails the
             // file is as it was and the user is told why.
             const CString output = AfxGetPrintOutputFile(hdc);
-            if (::EndDoc(hdc) == SP_ERROR && !output.IsEmpty()) {
-                const int cause = errno;
-                CFileException(CFileException::ErrnoToException(cause), cause, output)
-                    .ReportError();
-            }
+            if (::EndDoc(hdc) == SP_ERROR)
+                AfxReportPrintEndFailure(hdc, output);
         }
     }
     OnEndPrinting(&dcPrint, &printInfo);

@@ -288,6 +288,11 @@ public:
         ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
         EXPECT_EQ(m_ui.Shown().back().text, FileErrorText(call, error, Target()).c_str());
     }
+    void ExpectUnconfirmedTold(int error) override
+    {
+        ASSERT_EQ(m_ui.Shown().size(), m_shownBefore + 1);
+        EXPECT_EQ(m_ui.Shown().back().text, UnconfirmedText(error, Target()).c_str());
+    }
 
 private:
     std::string m_folder;
