@@ -1585,6 +1585,7 @@ TEST_P(CloseDuringItsQuestion, AsksOnce)
         ::SendMessage(main, WM_CLOSE, 0, 0);
     };
     CChangedDataAnswers dialogs;
+    std::size_t seen = 0;    // boxes shown; the witness outlives the branch that sets it
     if (c.editedRecords) {
         doc->SetDataEdited();
         dialogs.answers.push_back(c.answer);
@@ -1594,7 +1595,6 @@ TEST_P(CloseDuringItsQuestion, AsksOnce)
         if (c.failWrites > 0)
             m_ui.Answer(IDOK);    // the placement's box
         m_ui.Answer(c.answer);
-        std::size_t seen = 0;
         m_ui.SetWitness([&](const CScriptedUiServices::CShownBox&) {
             if (seen++ == c.closeAt)
                 closeAgain();
