@@ -14,6 +14,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 #include "services/DebugTrace.h"
@@ -311,9 +312,11 @@ UINT ProgramTOUThreadProc(LPVOID param)
 
 // Lets the run's messages (its marshalled steps and boxes, the progress window's Cancel)
 // through until the thread has ended. A quit is left for the application's loop; peeking
-// still serves the calls the run hands to this thread, so it never waits on one for ever.
+// still serves the calls the run hands to this thread, so it never waits on one for ever. It
+// counts as a modal loop: a later start's file waits for the run.
 DWORD PumpUntilEnded(CWinThread* thread)
 {
+    const CModalLoopScope loop;
     CWinApp* app = AfxGetApp();
     bool quitSeen = false;
     for (;;) {

@@ -9,6 +9,7 @@
 #include "platform/core/TextCodec.h"
 #include "platform/core/WinThread.h"
 #include "platform/ui/framework/WinApp.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/WinUser.h"
 
 #include <algorithm>
@@ -245,7 +246,9 @@ void CLoggerInterface::CancelCommand()
             m_pCommandToken->Cancel();
         // The worker's messages (start, end, progress, boxes) reach their window meanwhile,
         // through the application's own pump and idle work. Deliberate: no sleep between
-        // rounds, as the worker may end at any moment.
+        // rounds, as the worker may end at any moment. The wait counts as a modal loop: a close
+        // or a later start's file that comes meanwhile waits for it.
+        const CModalLoopScope loop;
         CWinApp* pApp = AfxGetApp();
         ASSERT(pApp != nullptr);
         bool quitSeen = false;

@@ -8,6 +8,7 @@
 #include "platform/core/TimeZone.h"
 #include "platform/ui/framework/MessageMap.h"
 #include "platform/ui/framework/Wnd.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/comm/CableRig.h"
 #include "tests/comm/IntelHexRecords.h"
@@ -444,7 +445,9 @@ TEST_F(LoggerFirmwareRun, QuitDuringTheRunWaitsInTheQueue)
     const SHexFile file = HundredLineFile();
     const std::string path = WriteFile(file.lines);
     bool quitPosted = false;
+    int loopsInTheRun = 0;
     rig.app.idle = [&] {
+        loopsInTheRun = AfxModalLoopDepth();
         if (!quitPosted && !ProgramHeaders().empty()) {
             quitPosted = true;
             ::PostQuitMessage(0);
@@ -458,6 +461,8 @@ TEST_F(LoggerFirmwareRun, QuitDuringTheRunWaitsInTheQueue)
     }
     rig.app.idle = nullptr;
     EXPECT_EQ(result, 1);
+    // The run's pump is a modal loop: a later start's file waits for it.
+    EXPECT_EQ(loopsInTheRun, 1);
     EXPECT_EQ(cable.Hid().ProgramBytes(), file.image);
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Window()->steps.back(), 100);

@@ -11,6 +11,7 @@
 #include "tests/support/LoggerSimulatorPty.h"
 
 #include "platform/core/StringTable.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/win32/UsbDriverBackend.h"
 
@@ -663,11 +664,16 @@ TEST(LoggerCancel, WaitsThroughTheApplicationsPumpAndIdleWork)
     rig.app.idleWork = 3;
     CLoggerInterface iface("COM3", rig.window);
     RunClockSetToItsTail(rig, iface);
-    rig.app.idle = [&rig] {
+    int loopsInTheWait = 0;
+    rig.app.idle = [&rig, &loopsInTheWait] {
+        loopsInTheWait = AfxModalLoopDepth();
         if (rig.clock.BlockedCount() >= 1)
             rig.clock.Advance(10);
     };
     iface.CancelCommand();
+    // The wait is a modal loop: a close or a later start's file waits for it.
+    EXPECT_EQ(loopsInTheWait, 1);
+    EXPECT_EQ(AfxModalLoopDepth(), 0);
 
     // A command that had posted its end ran to its end: no abort byte follows ...
     EXPECT_EQ(rig.logger.Received(), kClockSetToTheEnd);
