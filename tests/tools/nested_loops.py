@@ -65,11 +65,21 @@ PRIMITIVES = {
     "OnFileOpen": "DoPromptFileName",
     "OnFilePrint": "DoPrintDialog",
     "OnFilePrintSetup": "DoPrintDialog",
+    "DoPreparePrinting": "DoPrintDialog",
+    "AfxReportPrintStartFailure": "ReportError",
+    "AfxReportPrintEndFailure": "ReportError",
+    "ReportSaveLoadException": "ReportError",
+    # The document's own open and save tell a failure in a box.
+    "OnOpenDocument": "ReportError",
+    "OnSaveDocument": "ReportError",
     # A value the dialog's field cannot hold is told in a box.
     "DDX_Text": "DDX",
     "DDV_MaxChars": "DDX",
     "DDV_MinMaxInt": "DDX",
 }
+# Framework functions whose names the program's own functions share, which start a loop of
+# their own where the program's do not: CWinApp::Run is the program's main loop.
+NOT_PRIMITIVES = {"Run"}
 # Qt's own nested loops (QDialog::exec, QMenu::exec, QEventLoop::exec, QDrag::exec) and the
 # framework's CQtModalDialog::Exec over them.
 QT_EXEC = {"exec", "Exec"}

@@ -65,6 +65,35 @@ def find(root):
     return {key: loops_text(kinds, via) for key, (kinds, via) in found.items()}
 
 
+def unnamed_framework_loops(root):
+    """{name: [framework function]} of the framework's functions that start a loop themselves
+    and that the program calls by a name nested_loops does not know: each must be a primitive
+    (or a callback) for the walk to see the loop."""
+    program = nested_loops.Program()
+    for path in sources(root, FRAMEWORK, (".h",)):
+        program.parse(str(path.relative_to(root)), path.read_text(errors="replace"),
+                      walk=False)
+    for path in sources(root, FRAMEWORK, (".cpp",)):
+        program.parse(str(path.relative_to(root)), path.read_text(errors="replace"))
+    framework = list(program.functions)
+    for path in sources(root, FOLDERS):
+        program.parse(str(path.relative_to(root)), path.read_text(errors="replace"))
+    graph = nested_loops.Graph(program)
+    known = set(nested_loops.PRIMITIVES) | set(nested_loops.CALLBACKS) | \
+        nested_loops.NOT_PRIMITIVES
+    starts = {}
+    for fn in framework:
+        if any(graph.framework(fn, call)[0] for call in fn.calls):
+            starts.setdefault(fn.name.rsplit("::", 1)[-1], []).append(fn.name)
+    unnamed = {}
+    for fn in program.functions[len(framework):]:
+        for call in fn.calls:
+            name = call.name.rsplit("::", 1)[-1]
+            if name in starts and name not in known:
+                unnamed[name] = starts[name]
+    return unnamed
+
+
 def loops_text(kinds, via):
     """'AfxMessageBox, DoModal; via `A::f`, `g`': what it starts, then the callees (of the
     program) through which it runs one."""
@@ -110,6 +139,10 @@ def main():
                     print(row(*key, loops, listed.get(key, ("", ""))[1]))
         return 0
     failed = False
+    for name, defined in sorted(unnamed_framework_loops(root).items()):
+        print(f"the program calls {name}, which starts a loop ({', '.join(sorted(defined))}), "
+              "but nested_loops.PRIMITIVES does not name it")
+        failed = True
     for key in sorted(set(found) - set(listed)):
         print(f"runs a nested loop but is not in {list_of(key[0])}: "
               f"{row(*key, found[key], '')}")
