@@ -176,12 +176,7 @@ private:
 class COfferWatch
 {
 public:
-    COfferWatch() : m_previous(AfxSetInitDialogHook(&Hook)) { s_current = this; }
-    ~COfferWatch()
-    {
-        AfxSetInitDialogHook(m_previous);
-        s_current = nullptr;
-    }
+    COfferWatch() = default;
     COfferWatch(const COfferWatch&) = delete;
     COfferWatch& operator=(const COfferWatch&) = delete;
 
@@ -190,23 +185,17 @@ public:
     std::function<void(HWND, UINT)> also;
 
 private:
-    static void Hook(HWND hDlg, UINT nIDTemplate)
+    void Seen(HWND hDlg, UINT nIDTemplate)
     {
-        COfferWatch* self = s_current;
-        if (self == nullptr)
-            return;
-        if (self->m_previous != nullptr)
-            self->m_previous(hDlg, nIDTemplate);
         if (nIDTemplate == IDD_LOGGER_UPDATE_AVAILABLE) {
-            ++self->offers;
+            ++offers;
             ::PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
         }
-        if (self->also)
-            self->also(hDlg, nIDTemplate);
+        if (also)
+            also(hDlg, nIDTemplate);
     }
 
-    static inline COfferWatch* s_current = nullptr;
-    AfxInitDialogHook m_previous;
+    CInitDialogWatch m_watch{[this](HWND hDlg, UINT nIDTemplate) { Seen(hDlg, nIDTemplate); }};
 };
 
 // What the user does in the dialog the command opens.

@@ -32,17 +32,12 @@ class CStatusDialogWatch
 {
 public:
     CStatusDialogWatch(CDialogScript& script, int kept)
-        : m_script(script), m_kept(kept), m_previous(AfxSetInitDialogHook(&Hook))
+        : m_script(script), m_kept(kept),
+          m_watch([this](HWND hDlg, UINT nIDTemplate) { Seen(hDlg, nIDTemplate); })
     {
-        s_current = this;
         m_script.onPoll = [this] { CloseShown(); };
     }
-    ~CStatusDialogWatch()
-    {
-        m_script.onPoll = nullptr;
-        AfxSetInitDialogHook(m_previous);
-        s_current = nullptr;
-    }
+    ~CStatusDialogWatch() { m_script.onPoll = nullptr; }
     CStatusDialogWatch(const CStatusDialogWatch&) = delete;
     CStatusDialogWatch& operator=(const CStatusDialogWatch&) = delete;
 
@@ -63,30 +58,23 @@ private:
         }
     }
 
-    static void Hook(HWND hDlg, UINT nIDTemplate)
+    void Seen(HWND hDlg, UINT nIDTemplate)
     {
-        CStatusDialogWatch* self = s_current;
-        if (self == nullptr)
-            return;
-        if (self->m_previous != nullptr)
-            self->m_previous(hDlg, nIDTemplate);
         if (nIDTemplate == IDD_LOGGER_STATUS) {
-            self->over += std::any_of(self->m_open.begin(), self->m_open.end(),
-                                      [hDlg](HWND open) {
-                                          return open != hDlg && ::IsWindow(open) != FALSE;
-                                      });
-            if (++self->made > self->m_kept)
-                self->m_toClose.push_back(hDlg);
+            over += std::any_of(m_open.begin(), m_open.end(), [hDlg](HWND open) {
+                return open != hDlg && ::IsWindow(open) != FALSE;
+            });
+            if (++made > m_kept)
+                m_toClose.push_back(hDlg);
         }
-        self->m_open.push_back(hDlg);
+        m_open.push_back(hDlg);
     }
 
-    static inline CStatusDialogWatch* s_current = nullptr;
     CDialogScript& m_script;
     int m_kept;
     std::vector<HWND> m_toClose;
     std::vector<HWND> m_open;
-    AfxInitDialogHook m_previous;
+    CInitDialogWatch m_watch;
 };
 
 // What is left queued for the frame: Synchronize Time's end, that of Quick Setup's clear, or

@@ -87,3 +87,33 @@ void CDialogScript::Press(HWND hDlg, UINT nID)
     ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(hDlg, static_cast<int>(nID))));
 }
+
+CInitDialogWatch::CInitDialogWatch(std::function<void(HWND, UINT)> seen)
+    : m_seen(std::move(seen)), m_previous(AfxSetInitDialogHook(&Hook))
+{
+    // The first watch's previous hook runs for all: one made between watches would be skipped.
+    EXPECT_TRUE(s_watches.empty() || m_previous == &Hook)
+        << "a hook was set between two dialog watches";
+    s_watches.push_back(this);
+}
+
+CInitDialogWatch::~CInitDialogWatch()
+{
+    EXPECT_EQ(s_watches.back(), this) << "a dialog watch outlived the one made after it";
+    AfxSetInitDialogHook(m_previous);
+    std::erase(s_watches, this);
+}
+
+void CInitDialogWatch::Hook(HWND hDlg, UINT nIDTemplate)
+{
+    if (s_watches.empty())
+        return;
+    // The hook before the first watch (the script's) runs once; the later watches' previous
+    // hook is this one.
+    if (s_watches.front()->m_previous != nullptr)
+        s_watches.front()->m_previous(hDlg, nIDTemplate);
+    const std::vector<CInitDialogWatch*> watches = s_watches;
+    for (CInitDialogWatch* watch : watches)
+        if (watch->m_seen)
+            watch->m_seen(hDlg, nIDTemplate);
+}

@@ -52,3 +52,23 @@ private:
     bool m_timedOut = false;
     bool m_inPoll = false;
 };
+
+// Runs `seen` for every dialog that has done its initialisation, before its modal loop runs,
+// after the hook that was in place (a dialog script's). Watches nest: each sees every dialog,
+// in the order they were made; no other hook may be set between two of them. Last made, first
+// gone.
+class CInitDialogWatch
+{
+public:
+    explicit CInitDialogWatch(std::function<void(HWND, UINT)> seen);
+    ~CInitDialogWatch();
+    CInitDialogWatch(const CInitDialogWatch&) = delete;
+    CInitDialogWatch& operator=(const CInitDialogWatch&) = delete;
+
+private:
+    static void Hook(HWND hDlg, UINT nIDTemplate);
+
+    static inline std::vector<CInitDialogWatch*> s_watches;
+    std::function<void(HWND, UINT)> m_seen;
+    void (*m_previous)(HWND, UINT);
+};
