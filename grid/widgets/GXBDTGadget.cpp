@@ -1,6 +1,7 @@
 #include "grid/widgets/GXBDTGadget.h"
 
 #include "grid/widgets/GXBDateTimeCtrl.h"
+#include "platform/ui/framework/CmdTarget.h"
 #include "platform/ui/window/WinUser.h"
 
 #include <map>
@@ -119,6 +120,13 @@ void CALLBACK CGXBDTGadget::TimerProc(HWND /*hWnd*/, UINT /*message*/, UINT_PTR 
                                       DWORD /*dwTime*/)
 {
     const auto& timers = GadgetTimers();
-    if (const auto it = timers.find(nIDEvent); it != timers.end())
-        it->second->OnTimer();
+    const auto it = timers.find(nIDEvent);
+    if (it == timers.end())
+        return;
+    // A thread timer reaches no window: its step runs as a handler of the gadget's control, as
+    // a key or a click does, so that a loop under it (a box the change brings up) cannot free
+    // the control, and its gadgets with it, before the step returns.
+    CGXBDTGadget* gadget = it->second;
+    const CHandlerScope handler(gadget->m_pCtrl);
+    gadget->OnTimer();
 }

@@ -53,15 +53,22 @@ protected:
     }
 };
 
-// A control that counts the drop-downs asked for.
+// A control that counts the drop-downs asked for, and the changes it told while none of its
+// handlers ran (a loop under such a change could free it under its own code).
 class CProbeCtrl : public CGXBDateTimeCtrl
 {
 public:
     int m_dropDowns = 0;
+    int m_changesOutsideHandlers = 0;
     BOOL ShowDropDownCalendar() override
     {
         ++m_dropDowns;
         return CGXBDateTimeCtrl::ShowDropDownCalendar();
+    }
+    void NotifyChanged() override
+    {
+        m_changesOutsideHandlers += IsHandlerUnderWay() ? 0 : 1;
+        CGXBDateTimeCtrl::NotifyChanged();
     }
 };
 

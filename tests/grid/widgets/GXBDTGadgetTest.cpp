@@ -175,6 +175,8 @@ TEST_F(DateTimeSpin, HeldOnMinuteStepsAtOnceThenRepeats)
     Release(SpinHalf(true));
     Wait(1000);
     EXPECT_EQ(Field(Ctrl::kMinute), 22) << "released";
+    // The timer's steps ran as the control's own handlers, as the press did.
+    EXPECT_EQ(m_ctrl.m_changesOutsideHandlers, 0);
 }
 
 TEST_F(DateTimeSpin, HeldOnYearStepsFiveFromThe51stRepeat)
