@@ -8,6 +8,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/UiServices.h"
 #include "platform/ui/window/WinUser.h"
 
@@ -271,6 +272,9 @@ BOOL CGXLongOperationImp::ShowProgress(CGXLongOperation* pScope)
 
 void CGXLongOperationImp::PumpMessages()
 {
+    // A modal loop to the program: a close or a later start's file that comes meanwhile waits
+    // for the operation rather than run under it.
+    const CModalLoopScope loop;
     State& s = Shared();
     if (!s.bWaitStarted) {
         BeginWait();

@@ -7,6 +7,7 @@
 #include "platform/ui/framework/MessageLoop.h"
 #include "platform/ui/framework/WinApp.h"
 #include "platform/ui/window/FrameworkIds.h"
+#include "platform/ui/window/ModalLoop.h"
 #include "platform/ui/window/WinUser.h"
 #include "tests/grid/features/FeaturesLibraryScope.h"
 #include "tests/support/CasePrinter.h"
@@ -49,6 +50,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         m_messages.push_back(message);
+        if (message == WM_USER)
+            m_loopsAtUser = AfxModalLoopDepth();
         return CWnd::WindowProc(message, wParam, lParam);
     }
     bool Received(UINT message) const
@@ -59,6 +62,7 @@ public:
         return false;
     }
     std::vector<UINT> m_messages;
+    int m_loopsAtUser = -1;
 };
 
 // The feature as the program installs it, a main frame recording status texts, scripted boxes
@@ -340,6 +344,8 @@ TEST_F(GXLongOperationImp, PumpDropsInputAndHandlesTheRest)
     EXPECT_FALSE(target->Received(WM_KEYDOWN));
     EXPECT_FALSE(target->Received(WM_COMMAND));
     EXPECT_TRUE(target->Received(WM_USER));
+    // It counts as a modal loop: a close or a later start's file that comes meanwhile waits.
+    EXPECT_EQ(target->m_loopsAtUser, 1);
     EXPECT_TRUE(target->Received(WM_PAINT));
     MSG msg{};
     EXPECT_FALSE(::PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE));
