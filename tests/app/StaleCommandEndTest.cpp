@@ -242,6 +242,10 @@ TEST_P(StaleCommandEnd, DoesNothingInTheNextCommandsDialog)
     const StaleEndCase& c = GetParam();
     ASSERT_NE(m_rig.frame, nullptr);
     QueueEndOf(c.source);
+    // The records come paced only for a Cancel to come while they stream in; unpaced, Retrieve
+    // ALL's whole memory is read in seconds also under valgrind.
+    if (c.play != Play::CancelWhileReading)
+        m_rig.logger.GetPacing().blockGapMs = 0;
     const std::size_t boxesBefore = m_rig.Boxes().size();
     {
         CDialogScript script;
