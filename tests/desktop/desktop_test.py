@@ -1427,16 +1427,20 @@ def list_probes(box, band, items, chosen):
             ("highlighted row", chosen * row <= top <= chosen * row + 1)]
 
 
+# How long the bar's boxes and lists may take to show: a few seconds under the thread checker.
+BAR_LIST_SECONDS = 10
+
+
 def open_box_list(desk, point):
     """A click on a box's drop arrow; the list that opens, or None."""
     display = desk.display
     x_tool(display, "xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1")
-    return wait_for(lambda: dropped_list(display), 5, display)
+    return wait_for(lambda: dropped_list(display), BAR_LIST_SECONDS, display)
 
 
 def close_box_list(desk):
     x_tool(desk.display, "xdotool", "key", "Escape")
-    return wait_for(lambda: dropped_list(desk.display) is None, 5, desk.display)
+    return wait_for(lambda: dropped_list(desk.display) is None, BAR_LIST_SECONDS, desk.display)
 
 
 def test_bar_lists(build):
@@ -1479,17 +1483,26 @@ def test_bar_lists(build):
             client = client_geometry(display, main)
             check(size is None or client[2:] == size,
                   f"the window is {label} (found {client[2:]})")
+            # A slow build (the thread checker's) lays the bar out again well after the resize.
+            wait_for(lambda: len(drop_arrows(screen.frame_buffer(), client)) ==
+                     len(LOAD_PROFILE_BAR), BAR_LIST_SECONDS, display, recheck=0.2)
             arrows = drop_arrows(screen.frame_buffer(), client)
             if not check(len(arrows) == len(LOAD_PROFILE_BAR),
                          f"{label}: the bar shows {len(LOAD_PROFILE_BAR)} drop arrows "
                          f"(found {arrows})"):
                 continue
             for (name, items, _), arrow in zip(LOAD_PROFILE_BAR, arrows):
-                box = open_box_list(desk, arrow)
-                # The list is mapped before it is painted.
-                rows, probes = screen_when(
-                    screen, lambda r: list_probes(box, box and highlighted_rows(r, box), items,
-                                                  chosen[name]), 5)
+                opened = {"box": open_box_list(desk, arrow)}
+
+                def probes_of(rows):
+                    # The list is mapped before it is painted, and may be placed again after.
+                    opened["box"] = dropped_list(display) or opened["box"]
+                    box = opened["box"]
+                    return list_probes(box, box and highlighted_rows(rows, box), items,
+                                       chosen[name])
+
+                rows, probes = screen_when(screen, probes_of, BAR_LIST_SECONDS)
+                box = opened["box"]
                 save_png(rows, os.path.join(shots, f"desktop-bar-lists-{label}-{name}.png"))
                 band = highlighted_rows(rows, box) if box is not None else None
                 check(probes_hold(probes), f"{label}: the {name} list {box} with its "
