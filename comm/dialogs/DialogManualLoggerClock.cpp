@@ -22,16 +22,7 @@ CDialogManualLoggerClock::CDialogManualLoggerClock(CWnd* pParent)
 
 CDialogManualLoggerClock::~CDialogManualLoggerClock()
 {
-    DeleteInterface();
-}
-
-void CDialogManualLoggerClock::DeleteInterface()
-{
-    // A Cancel or an error run inside a cancel's pump leaves the interface to that cancel's
-    // own caller, which deletes it once the pump returns.
-    CLoggerInterface* iface = m_interface.Get();
-    if (iface != nullptr && iface->IsCancelInProgress())
-        return;
+    // Before m_status goes: a worker still running writes into it until it is joined.
     m_interface.Delete();
 }
 
@@ -49,13 +40,13 @@ BOOL CDialogManualLoggerClock::OnInitDialog()
     SetProgress(IDS_READING_LOGGER_CLOCK);
     CLoggerInterface* iface = m_interface.Create(m_portName, m_hWnd);
     if (GetPortTypeOf(iface) == 0) {
-        DeleteInterface();
+        m_interface.Delete();
         EndDialog(IDCANCEL);
         return TRUE;
     }
     iface->SetCheckMaxRecordCount(1);
     if (!iface->StartReadStatus(&m_status)) {
-        DeleteInterface();
+        m_interface.Delete();
         EndDialog(IDCANCEL);
     }
     return TRUE;
@@ -137,7 +128,7 @@ void CDialogManualLoggerClock::OnCancel()
     SetProgress(IDS_CANCELING_LOGGER_OPERATION);
     if (CLoggerInterface* iface = m_interface.Get())
         iface->CancelCommand();
-    DeleteInterface();
+    m_interface.Delete();
     EndDialog(IDCANCEL);
 }
 
@@ -145,6 +136,6 @@ void CDialogManualLoggerClock::OnOK()
 {
     if (CLoggerInterface* iface = m_interface.Get())
         iface->CancelCommand();
-    DeleteInterface();
+    m_interface.Delete();
     EndDialog(IDOK);
 }

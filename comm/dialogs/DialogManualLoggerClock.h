@@ -25,7 +25,6 @@ protected:
 
 private:
     void SetProgress(UINT nID);
-    void DeleteInterface();
     void EditAndSetClock();
 
     CDialogLoggerInterface m_interface;

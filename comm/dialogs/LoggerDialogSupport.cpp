@@ -52,8 +52,14 @@ bool CDialogLoggerInterface::IsOwn(LPARAM lParam) const
 
 void CDialogLoggerInterface::Delete()
 {
+    // A Cancel or an error run inside this interface's own cancel pump leaves it to that
+    // cancel's caller, which goes on with it once the pump returns; a later Delete (the
+    // dialog's end at the latest) deletes it.
+    CLoggerInterface* iface = Get();
+    if (iface != nullptr && iface->IsCancelInProgress())
+        return;
     // One interface at a time: a live one of this serial is still the application's.
-    if (Get() != nullptr)
+    if (iface != nullptr)
         DeleteDialogLoggerInterface();
     m_serial = 0;
 }
